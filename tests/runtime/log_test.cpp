@@ -1,0 +1,9 @@
+#include "runtime/log.h"
+
+#include <gtest/gtest.h>
+
+TEST(Log, ErrorsAreCounted) {
+  unsigned before = rt::errorCount();
+  rt::logError("test", "expected error line");
+  EXPECT_EQ(rt::errorCount(), before + 1);
+}
