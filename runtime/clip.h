@@ -1,0 +1,170 @@
+#pragma once
+// Clips: containers with a timeline. Frames count from 1. Entering a frame,
+// by playing or by a jump, first brings the frame's placed children into
+// line (made at their frame 1 on entering their span, destroyed on leaving
+// it), then runs the frame's script once. A jump runs only the landing
+// frame's script, at once, before the caller's next statement; the frames it
+// passes over run nothing; a jump to the frame already shown runs nothing.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/display.h"
+#include "runtime/mixer.h"
+
+namespace rt {
+
+using Frame = int;
+
+struct FrameLabel {
+  std::string name;
+  Frame frame = 1;
+};
+
+// A named range of frames; frames are numbered over the whole timeline.
+struct Scene {
+  std::string name;
+  Frame first = 1;
+  Frame last = 1;
+};
+
+// A child that the timeline places on a span of its frames.
+struct Placement {
+  std::string name;  // instance name
+  Frame first = 1;
+  Frame last = 1;
+  int depth = 0;  // stacking among the timeline's children, low to high
+  double x = 0;
+  double y = 0;
+  // Makes the child; it is positioned and named by the parent.
+  std::function<std::unique_ptr<DisplayObject>()> make;
+};
+
+// A sound that plays while the clip plays over a span of its frames.
+struct SoundSpan {
+  std::string sound;
+  Frame first = 1;
+  Frame last = 1;
+};
+
+// The shared description of a timeline; many clips may play one.
+struct Timeline {
+  Frame totalFrames = 1;
+  std::vector<FrameLabel> labels;
+  std::vector<Scene> scenes;
+  std::vector<Placement> placements;
+  std::vector<SoundSpan> sounds;
+
+  std::optional<Frame> frameOfLabel(std::string_view label) const;
+  const Scene* scene(std::string_view name) const;
+};
+
+// Behaviour attached to a clip: a screen or clip class of the client. It
+// lives exactly as long as its clip.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+};
+
+class Clip : public Container {
+ public:
+  explicit Clip(std::shared_ptr<const Timeline> timeline = nullptr);
+  ~Clip() override;
+
+  const Timeline& timeline() const { return *timeline_; }
+  Frame currentFrame() const { return current_; }
+  Frame totalFrames() const { return timeline_->totalFrames; }
+  bool isPlaying() const { return playing_; }
+  // The label on the current frame, or "".
+  std::string currentFrameLabel() const;
+  // The latest label at or before the current frame, or "".
+  std::string currentLabel() const;
+  // The scene holding the current frame, or nullptr.
+  const Scene* currentScene() const;
+
+  void play();
+  void stop();
+  // A frame outside 1..totalFrames lands on the nearest end.
+  void gotoAndPlay(Frame frame);
+  void gotoAndStop(Frame frame);
+  // A label the clip lacks changes nothing (and writes a debug line).
+  void gotoAndPlay(std::string_view label);
+  void gotoAndStop(std::string_view label);
+  // Frame numbered within the scene; an unknown scene changes nothing.
+  void gotoAndPlay(Frame frameInScene, std::string_view scene);
+  void gotoAndStop(Frame frameInScene, std::string_view scene);
+  // Step one frame and stop there (running its script); at an end nothing moves.
+  void nextFrame();
+  void prevFrame();
+
+  // Binds code to a frame; replaces any script already bound there.
+  void setFrameScript(Frame frame, std::function<void()> script);
+  void clearFrameScript(Frame frame);
+
+  // Gives the clip its behaviour object (owned; destroyed with the clip).
+  template <class B, class... Args>
+  B& attach(Args&&... args) {
+    auto b = std::make_unique<B>(std::forward<Args>(args)...);
+    B& ref = *b;
+    behaviours_.push_back(std::move(b));
+    return ref;
+  }
+  template <class B>
+  B* behaviour() const {
+    for (const auto& b : behaviours_) {
+      if (auto* found = dynamic_cast<B*>(b.get())) return found;
+    }
+    return nullptr;
+  }
+
+  // Enters frame 1 as a clip does when it first comes onto the display:
+  // placed children made, frame-1 script run. Called once by whoever places
+  // the clip; later calls do nothing.
+  void start();
+  bool started() const { return started_; }
+
+  // One timeline step, called by the stage's tick: a playing clip moves to
+  // the next frame, after the last to frame 1. A clip of one frame stays.
+  void advance();
+  // The stage tick during which the clip last entered a frame.
+  unsigned long long lastEnteredTick() const { return lastTick_; }
+
+  // Cuts the voices of timeline sounds (the clip stands or leaves).
+  void silenceTimelineSounds();
+
+  // Owner tag given to this clip's timeline sounds (the load scope's).
+  void setSoundOwner(SoundOwner owner) { soundOwner_ = owner; }
+
+ private:
+  void jump(Frame frame, bool play);
+  void enterFrame(Frame frame, bool continuous);
+  void syncPlacements();
+  void syncSounds(bool continuous);
+  void runScript(Frame frame);
+  Frame clampFrame(Frame frame) const;
+
+  std::shared_ptr<const Timeline> timeline_;
+  Frame current_ = 1;
+  bool playing_ = true;
+  bool started_ = false;
+  unsigned long long entrySerial_ = 0;
+  unsigned long long lastTick_ = 0;
+  std::map<Frame, std::function<void()>> scripts_;
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  struct TimelineVoice {
+    VoiceId voice = 0;
+    std::uint64_t stopAllSeen = 0;
+  };
+  std::vector<TimelineVoice> voices_;  // one per SoundSpan
+  SoundOwner soundOwner_ = 0;
+  // The mixer that played this clip's timeline sounds. Note: it must outlive
+  // the clip.
+  Mixer* mixer_ = nullptr;
+};
+
+}  // namespace rt
