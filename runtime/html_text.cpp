@@ -165,18 +165,18 @@ Tag readTag(std::string_view inside) {
 // attribute values; npos when the tag never ends.
 std::size_t tagEnd(std::string_view s, std::size_t pos) {
   char quote = 0;
+  char lastSeen = 0;  // the last character before this one that is not white space
   for (std::size_t i = pos + 1; i < s.size(); ++i) {
     const char c = s[i];
     if (quote) {
       if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      // Only a quote that opens an attribute value counts (after '=').
-      std::size_t k = i;
-      while (k > pos && isSpace(s[k - 1])) --k;
-      if (k > pos && s[k - 1] == '=') quote = c;
     } else if (c == '>') {
       return i;
+    } else if ((c == '"' || c == '\'') && lastSeen == '=') {
+      // Only a quote that opens an attribute value counts.
+      quote = c;
     }
+    if (!isSpace(c)) lastSeen = c;
   }
   return std::string_view::npos;
 }

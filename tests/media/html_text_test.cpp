@@ -106,6 +106,8 @@ const PlainCase kPlainCases[] = {
     {"a<!-- never closed", "a"},
     {"<!DOCTYPE html><?xml version=\"1.0\"?>doc", "doc"},
     {"<font color=\"#FF0000\" title=\"a>b\">q</font>", "q"},
+    {"<font title = 'it\"s>' x=\"\">r</font>", "r"},
+    {"<a b\"c>d", "d"},
     // A '<' that starts no tag is text.
     {"1 < 2 and 3 <= 4, <3", "1 < 2 and 3 <= 4, <3"},
     {"x <b never closed", "x <b never closed"},
