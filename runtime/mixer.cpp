@@ -1,49 +1,94 @@
-// Interim mixer until the full one lands.
 #include "runtime/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rt {
 
-Mixer::Mixer(AudioBackend& backend) : backend_(backend) {}
+std::uint32_t RecordingAudio::start(std::string_view sound, int offsetMs, bool loop) {
+  const std::uint32_t handle = next_++;
+  live_.push_back({handle, std::string(sound)});
+  events.push_back({Event::Start, handle, std::string(sound), offsetMs, loop, 0});
+  return handle;
+}
+
+void RecordingAudio::stop(std::uint32_t handle) {
+  auto it = std::find_if(live_.begin(), live_.end(), [&](const Live& l) { return l.handle == handle; });
+  // Only a cut of something sounding is logged; ended or unknown handles are ignored.
+  if (it == live_.end()) return;
+  events.push_back({Event::Stop, handle, it->sound, 0, false, 0});
+  live_.erase(it);
+}
+
+bool RecordingAudio::sounding(std::uint32_t handle) const {
+  return std::any_of(live_.begin(), live_.end(), [&](const Live& l) { return l.handle == handle; });
+}
+
+void RecordingAudio::setGain(double g) {
+  gain = g;
+  events.push_back({Event::Gain, 0, {}, 0, false, g});
+}
+
+void RecordingAudio::finish(std::uint32_t handle) {
+  std::erase_if(live_, [&](const Live& l) { return l.handle == handle; });
+}
+
+std::vector<std::string> RecordingAudio::soundingNow() const {
+  std::vector<std::string> names;
+  for (const Live& l : live_) names.push_back(l.sound);
+  return names;
+}
+
+Mixer::Mixer(AudioBackend& backend) : backend_(backend) { backend_.setGain(volume_); }
 
 VoiceId Mixer::play(std::string_view sound, SoundOwner owner, int offsetMs, bool loop) {
   prune();
-  std::uint32_t handle = backend_.start(sound, offsetMs, loop);
+  const std::uint32_t handle = backend_.start(sound, std::max(offsetMs, 0), loop);
   if (handle == 0) return 0;
-  voices_.push_back({next_, handle, owner});
-  return next_++;
+  const VoiceId id = next_++;
+  if (next_ == 0) next_ = 1;  // 0 stays "no voice" after wrap-around
+  voices_.push_back({id, handle, owner});
+  return id;
 }
 
 void Mixer::stop(VoiceId voice) {
-  for (auto& v : voices_) {
-    if (v.id == voice) backend_.stop(v.handle);
-  }
-  std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+  if (voice == 0) return;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
+  if (it == voices_.end()) return;
+  backend_.stop(it->handle);
+  voices_.erase(it);
 }
 
 void Mixer::stopAll() {
-  ++stopAllCount_;
-  for (auto& v : voices_) backend_.stop(v.handle);
+  for (const Voice& v : voices_) backend_.stop(v.handle);
   voices_.clear();
+  ++stopAllCount_;
 }
 
 void Mixer::stopOwnedBy(SoundOwner owner) {
-  for (auto& v : voices_) {
-    if (v.owner == owner) backend_.stop(v.handle);
-  }
-  std::erase_if(voices_, [&](const Voice& v) { return v.owner == owner; });
+  // Owner 0 is nobody: asking to stop its voices stops nothing.
+  if (owner == 0) return;
+  std::erase_if(voices_, [&](const Voice& v) {
+    if (v.owner != owner) return false;
+    backend_.stop(v.handle);
+    return true;
+  });
 }
 
 bool Mixer::sounding(VoiceId voice) const {
-  for (const auto& v : voices_) {
-    if (v.id == voice) return backend_.sounding(v.handle);
-  }
-  return false;
+  if (voice == 0) return false;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
+  return it != voices_.end() && backend_.sounding(it->handle);
+}
+
+std::size_t Mixer::voiceCount() {
+  prune();
+  return voices_.size();
 }
 
 void Mixer::setVolume(double volume) {
-  volume_ = std::clamp(volume, 0.0, 1.0);
+  // NaN mutes rather than reaching the backend.
+  volume_ = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
   backend_.setGain(volume_);
 }
 

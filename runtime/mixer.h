@@ -5,6 +5,7 @@
 // AudioBackend so tests can run silent (NullAudio) or read what was played
 // (RecordingAudio).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -77,8 +78,10 @@ class RecordingAudio final : public AudioBackend {
   std::uint32_t next_ = 1;
 };
 
+// Note: the backend must outlive the mixer.
 class Mixer {
  public:
+  // Sets the backend's gain to the starting volume, 1.
   explicit Mixer(AudioBackend& backend);
 
   // Starts an event sound; returns its voice (0 when it cannot play).
@@ -91,6 +94,8 @@ class Mixer {
   void stopOwnedBy(SoundOwner owner);
   // True while the voice sounds.
   bool sounding(VoiceId voice) const;
+  // The voices still sounding (ended ones are dropped first).
+  std::size_t voiceCount();
 
   // Global volume, clamped to 0..1.
   void setVolume(double volume);

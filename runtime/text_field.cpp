@@ -1,38 +1,6 @@
 #include "runtime/text_field.h"
 
-#include <cstdint>
-
-// Interim UTF-8 helpers until the shared ones land.
-namespace rt::utf8 {
-namespace {
-bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
-std::string sanitize(std::string_view s) { return std::string(s); }
-size_t length(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += !isCont(c);
-  return n;
-}
-std::string truncate(std::string_view s, size_t n) {
-  size_t count = 0, i = 0;
-  for (; i < s.size(); ++i) {
-    if (!isCont(static_cast<unsigned char>(s[i]))) {
-      if (count == n) break;
-      ++count;
-    }
-  }
-  return std::string(s.substr(0, i));
-}
-std::string mask(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < length(s); ++i) out += "\u2022";
-  return out;
-}
-void popBack(std::string& s) {
-  while (!s.empty() && isCont(static_cast<unsigned char>(s.back()))) s.pop_back();
-  if (!s.empty()) s.pop_back();
-}
-}  // namespace
-}  // namespace rt::utf8
+#include "runtime/utf8.h"
 
 namespace rt {
 
@@ -62,7 +30,7 @@ void TextField::typeText(std::string_view typed) {
     std::erase(add, '\r');
   }
   if (maxChars > 0) {
-    int room = maxChars - static_cast<int>(utf8::length(text_));
+    int room = maxChars - static_cast<int>(utf8::countCodePoints(text_));
     if (room <= 0) return;
     add = utf8::truncate(add, static_cast<size_t>(room));
   }
@@ -72,7 +40,7 @@ void TextField::typeText(std::string_view typed) {
 }
 
 void TextField::backspace() {
-  utf8::popBack(text_);
+  utf8::removeLast(text_);
   restyle();
 }
 
