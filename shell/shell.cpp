@@ -1,0 +1,92 @@
+#include "shell/shell.h"
+
+#include "runtime/dispatch.h"
+#include "runtime/log.h"
+#include "runtime/stage.h"
+#include "shell/login_screen.h"
+#include "shell/main_screen.h"
+
+namespace shell {
+
+Shell::Shell(rt::Clip& timeline, rt::AppServices& app) : timeline_(timeline), app_(app) {
+  timeline_.setFrameScript(kFrameLogin, [this] { enterLogin(); });
+  timeline_.setFrameScript(kFrameMain, [this] { enterMain(); });
+}
+
+Shell::~Shell() = default;
+
+void Shell::beginStay(std::unique_ptr<Stay> stay) {
+  // The stay being left may be running the handler that changes screen: it
+  // goes once the current step returns.
+  if (stay_) rt::defer([old = std::move(stay_)] {});
+  stay_ = std::move(stay);
+}
+
+void Shell::quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  // Nothing of the session may act after this: drop the stay and its calls.
+  if (stay_) rt::defer([old = std::move(stay_)] {});
+  if (rt::Stage* stage = timeline_.stage()) stage->appExit().quit();
+}
+
+rt::Frame Shell::countFailure() {
+  rt::Frame frame = reintentos > 3 ? kPopupErrorFinal : kPopupReintento;
+  ++reintentos;
+  return frame;
+}
+
+void Shell::resetSession() {
+  targetMenu.clear();
+  urlSoapServerJox = app_.discoveryUrl;
+  urlJoxSoap.clear();
+  urlJoxSoapApp.clear();
+  v_usuario.clear();
+  v_clave.clear();
+  v_codigo_curso.clear();
+  idUsuarioApp.clear();
+  v_id_usuario.clear();
+  v_cursoApp.clear();
+  v_id_unidadApp.clear();
+  v_id_moduloApp.clear();
+  v_id_unidad_moduloApp.clear();
+  respuesta_plataforma.clear();
+  validaAPK.clear();
+  mensajeAPK.clear();
+  nombreApellidoAPK.clear();
+  colegioAPK.clear();
+  reintentos = 1;
+}
+
+void Shell::enterLogin() { beginStay(std::make_unique<LoginStay>(*this)); }
+
+void Shell::enterMain() { beginStay(std::make_unique<MainStay>(*this)); }
+
+void Shell::enterMenu() {}
+
+void Shell::enterLoad() {}
+
+void Shell::goMovie(const std::string& id) { rt::debugLine("goMovie", id); }
+
+void Shell::exitMovie(const std::string& id) { rt::debugLine("exitMovie", id); }
+
+void Shell::avancePaginas(const std::string& id) { paginasVistas.push_back(id); }
+
+void Stay::showPopup(rt::Frame frame) {
+  if (auto* pop = instance<rt::Clip>(shell_.timeline(), "popMensajes")) pop->gotoAndStop(frame);
+}
+
+Shell* shellOf(rt::DisplayObject& object) {
+  rt::DisplayObject* root = object.root();
+  for (int hops = 0; root && hops < 2; ++hops) {
+    if (auto* clip = dynamic_cast<rt::Clip*>(root)) {
+      if (Shell* s = clip->behaviour<Shell>()) return s;
+    }
+    // Content stands in a loader on the shell's timeline.
+    rt::DisplayObject* loader = root->parent();
+    root = loader && loader->parent() ? loader->parent()->root() : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace shell

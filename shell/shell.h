@@ -1,0 +1,145 @@
+#pragma once
+// The shell: the application's root timeline for the whole run. It holds the
+// platform session and the module data, and runs one screen at a time: the
+// opening sequence, then the login screen (scene `login`, frame 463), the
+// main screen (`main`, 464), the unit menu (`unidad2`, 465..564) and the
+// loading screen that hosts content (`LOAD`, 565). Each entry to a screen
+// starts a new stay; the stay owns that screen's platform calls, so an
+// outcome that arrives after its stay has ended is dropped.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/clip.h"
+#include "runtime/content_registry.h"
+#include "shell/app_services.h"
+
+namespace shell {
+
+inline constexpr const char* kShellFile = "shell";
+inline constexpr const char* kShellClass = "Shell";
+
+inline constexpr rt::Frame kFrameLogin = 463;
+inline constexpr rt::Frame kFrameMain = 464;
+inline constexpr rt::Frame kFrameMenu = 465;
+inline constexpr rt::Frame kFrameLoad = 565;
+
+// Pop-up frames shared by every shell message pop-up.
+inline constexpr rt::Frame kPopupHidden = 1;
+inline constexpr rt::Frame kPopupFaltanDatos = 3;
+inline constexpr rt::Frame kPopupReintento = 4;
+inline constexpr rt::Frame kPopupErrorFinal = 5;
+inline constexpr rt::Frame kPopupRespuestaPlataforma = 6;
+
+// The module code sent with the login, which is also the posttest's.
+inline constexpr const char* kCodigoCurso = "kestrin_u4_pretest4";
+
+class Stay;
+
+class Shell : public rt::Behaviour {
+ public:
+  Shell(rt::Clip& timeline, rt::AppServices& app);
+  ~Shell() override;
+
+  rt::Clip& timeline() { return timeline_; }
+  rt::AppServices& app() { return app_; }
+  rt::HttpClient& http() { return *app_.http; }
+
+  // The current screen's stay, or nullptr during the opening sequence.
+  Stay* stay() const { return stay_.get(); }
+  // Starts a new stay; the old one ends once the current step returns.
+  void beginStay(std::unique_ptr<Stay> stay);
+
+  // Quits the application at once: nothing more is sent or shown.
+  void quit();
+  bool quitting() const { return quitting_; }
+
+  // The counter rule: frame 5 once `reintentos` exceeds 3, else frame 4;
+  // then the counter grows by 1.
+  rt::Frame countFailure();
+
+  // The content contract, called by content through the display.
+  void goMovie(const std::string& id);
+  void exitMovie(const std::string& id);
+  void avancePaginas(const std::string& id);
+
+  // --- Session: discovery, service address and user (set at sign-in).
+  std::string targetMenu;
+  std::string urlSoapServerJox;
+  std::string urlJoxSoap;
+  std::string urlJoxSoapApp;
+  std::string v_usuario;
+  std::string v_clave;
+  std::string v_codigo_curso;
+  std::string validaAPK;
+  std::string mensajeAPK;
+  std::string idUsuarioApp;
+  std::string v_id_usuario;
+  std::string respuesta_plataforma;
+  unsigned reintentos = 1;
+  // DatosUsuario.
+  std::string nombreApellidoAPK;
+  std::string colegioAPK;
+  std::string v_mensajeAPK;
+  std::string v_contenido_mensajeAPK;
+  std::string v_vozAPK;
+  std::string v_voz_urlAPK;
+
+  // --- Content context (contextoContenido) and the content path.
+  std::string v_cursoApp;
+  std::string v_id_unidadApp;
+  std::string v_id_moduloApp;
+  std::string v_id_unidad_moduloApp;
+  std::string v_modulo_pasosLeccionesApp;
+  std::string rutaContenido;
+  // Page ids that content reported as seen, in order (no screen reads them).
+  std::vector<std::string> paginasVistas;
+
+  // Clears the session members as every entry to the login screen does.
+  void resetSession();
+
+ private:
+  void enterLogin();
+  void enterMain();
+  void enterMenu();
+  void enterLoad();
+
+  rt::Clip& timeline_;
+  rt::AppServices& app_;
+  std::shared_ptr<Stay> stay_;
+  bool quitting_ = false;
+};
+
+// A stay on one screen. Its destructor ends the stay: its calls are cancelled
+// with the pairs it owns.
+class Stay {
+ public:
+  explicit Stay(Shell& shell) : shell_(shell) {}
+  virtual ~Stay() = default;
+  Shell& shell() { return shell_; }
+
+  // The screen's message pop-up shows a frame.
+  void showPopup(rt::Frame frame);
+  // Hooks of the main screen's and the unit menu's pop-up controls.
+  virtual void retryQuery() {}
+  virtual void closeSession() {}
+
+ protected:
+  Shell& shell_;
+};
+
+// The shell behind any object of its display: the root of the object's
+// content when that is the shell, else the shell above the content's loader.
+Shell* shellOf(rt::DisplayObject& object);
+
+// Typed lookups of the shell timeline's instances.
+template <class T>
+T* instance(rt::Container& in, std::string_view path) {
+  return dynamic_cast<T*>(rt::findPath(in, path));
+}
+
+// Registers the shell's behaviour and the behaviours of its clips.
+void registerShellBehaviours(rt::BehaviourRegistry& registry);
+
+}  // namespace shell

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "runtime/clip.h"
+
+namespace shell {
+
+// Every frame of the clip stops it there (pop-ups, busy clips, buttons whose
+// frame is their state).
+void stopOnEveryFrame(rt::Clip& clip);
+
+}  // namespace shell
