@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -40,9 +41,10 @@ class LoadScope {
   bool ended() const { return ended_; }
 
   // Wraps fn so that it runs only while this scope lives; a call after the
-  // end does nothing. The wrapper may outlive the scope.
+  // end does nothing. The wrapper may outlive the scope. Name the argument
+  // types: guard<const Reply&>(...).
   template <class... Args>
-  std::function<void(Args...)> guard(std::function<void(Args...)> fn) const {
+  std::function<void(Args...)> guard(std::type_identity_t<std::function<void(Args...)>> fn) const {
     ScopeId id = id_;
     return [id, fn = std::move(fn)](Args... args) {
       if (scopeAlive(id) && fn) fn(std::forward<Args>(args)...);
