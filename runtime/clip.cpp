@@ -207,7 +207,8 @@ void Clip::syncSounds(bool continuous) {
     const SoundSpan& span = spans[i];
     TimelineVoice& tv = voices_[i];
     bool inside = current_ >= span.first && current_ <= span.last;
-    if (!inside) {
+    // A clip that stands (sent to a frame with gotoAndStop) is silent there.
+    if (!inside || !playing_) {
       mixer->stop(tv.voice);
       tv.voice = 0;
       continue;

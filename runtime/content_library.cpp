@@ -1,0 +1,161 @@
+#include "runtime/content_library.h"
+
+#include "runtime/text_field.h"
+
+namespace rt {
+
+std::shared_ptr<ContentLibrary> ContentLibrary::build(ContentDoc doc, std::string file,
+                                                      const BehaviourRegistry* registry, BindContext context,
+                                                      std::shared_ptr<LoadScope> scope) {
+  std::shared_ptr<ContentLibrary> lib(new ContentLibrary());
+  lib->doc_ = std::move(doc);
+  lib->file_ = std::move(file);
+  lib->registry_ = registry;
+  lib->context_ = context;
+  lib->context_.file = lib->file_;
+  lib->scope_ = std::move(scope);
+  if (lib->scope_) lib->context_.scope = lib->scope_.get();
+  std::weak_ptr<const ContentLibrary> weak = lib;
+  for (const ContentSymbol& sym : lib->doc_.symbols) {
+    auto t = std::make_shared<Timeline>();
+    t->totalFrames = sym.frames;
+    t->labels = sym.labels;
+    t->scenes = sym.scenes;
+    t->sounds = sym.sounds;
+    t->placements.reserve(sym.places.size());
+    for (const ContentPlace& p : sym.places) {
+      Placement pl;
+      pl.name = p.name;
+      pl.first = p.first;
+      pl.last = p.last;
+      pl.depth = p.depth;
+      pl.x = p.x;
+      pl.y = p.y;
+      // The document outlives nothing that the library does not: a pointer
+      // into it is safe while the weak lock holds.
+      const ContentPlace* place = &p;
+      pl.make = [weak, place]() -> std::unique_ptr<DisplayObject> {
+        auto self = weak.lock();
+        return self ? self->makePlaced(*place) : nullptr;
+      };
+      t->placements.push_back(std::move(pl));
+    }
+    lib->timelines_[sym.className] = std::move(t);
+  }
+  return lib;
+}
+
+std::shared_ptr<const Timeline> ContentLibrary::timeline(std::string_view className) const {
+  auto it = timelines_.find(className);
+  return it == timelines_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Clip> ContentLibrary::makeClip(std::string_view className) const {
+  const ContentSymbol* sym = doc_.symbol(className);
+  if (!sym) return nullptr;
+  auto clip = std::make_unique<Clip>(timeline(className));
+  clip->setClassName(sym->className);
+  clip->setContentFile(file_);
+  clip->setBox(sym->box);
+  if (registry_) {
+    if (const BehaviourEntry* entry = registry_->find(file_, sym->className); entry && entry->binder) {
+      entry->binder(*clip, context_);
+    }
+  }
+  return clip;
+}
+
+std::unique_ptr<Clip> ContentLibrary::makeRoot() const {
+  auto root = makeClip(doc_.root);
+  if (!root) return nullptr;
+  root->setContentRoot(true);
+  if (scope_) root->setSoundOwner(scope_->soundOwner());
+  return root;
+}
+
+namespace {
+
+template <class T>
+void applyBox(T& obj, const ContentPlace& p) {
+  obj.setBox({0, 0, p.w.value_or(0), p.h.value_or(0)});
+}
+
+}  // namespace
+
+std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p) const {
+  using K = ContentPlace::Kind;
+  std::unique_ptr<DisplayObject> obj;
+  switch (p.kind) {
+    case K::Clip: {
+      std::unique_ptr<Clip> clip;
+      if (p.className.empty()) {
+        clip = std::make_unique<Clip>();
+        clip->setContentFile(file_);
+      } else {
+        clip = makeClip(p.className);
+        if (!clip) return nullptr;
+      }
+      if (p.w || p.h) {
+        Rect b = clip->box();
+        clip->setBox({b.x, b.y, p.w.value_or(b.w), p.h.value_or(b.h)});
+      }
+      obj = std::move(clip);
+      break;
+    }
+    case K::Box: {
+      auto s = std::make_unique<Shape>();
+      applyBox(*s, p);
+      if (p.fillGiven) s->fill = p.fill;
+      s->filled = p.filled;
+      s->outlined = p.outline.has_value();
+      s->outline = p.outline.value_or(0);
+      s->caption = p.caption;
+      s->captionColor = p.captionColor;
+      if (p.size) s->captionSize = *p.size;
+      s->image = p.image;
+      obj = std::move(s);
+      break;
+    }
+    case K::Text: {
+      auto t = std::make_unique<TextField>();
+      applyBox(*t, p);
+      t->input = p.input;
+      t->masked = p.masked;
+      t->multiline = p.multiline;
+      t->wordWrap = p.wrap;
+      t->selectable = p.selectable;
+      t->maxChars = p.maxChars;
+      t->style.color = p.color;
+      t->style.bold = p.bold;
+      if (p.size) t->style.size = *p.size;
+      t->drawBackground = p.background.has_value();
+      if (p.background) t->background = *p.background;
+      t->border = p.border;
+      // The base style is set first: HTML runs inherit it.
+      if (p.html) {
+        t->setHtmlText(p.text);
+      } else {
+        t->setText(p.text);
+      }
+      obj = std::move(t);
+      break;
+    }
+    case K::Button: {
+      auto b = std::make_unique<Button>();
+      applyBox(*b, p);
+      b->caption = p.caption;
+      if (p.fillGiven) b->fill = p.fill;
+      b->captionColor = p.captionColor;
+      if (p.size) b->captionSize = *p.size;
+      b->image = p.image;
+      obj = std::move(b);
+      break;
+    }
+  }
+  obj->setContentFile(file_);
+  obj->setVisible(p.visible);
+  obj->setPointerEnabled(p.pointer);
+  return obj;
+}
+
+}  // namespace rt
