@@ -185,17 +185,11 @@ class Reader {
         if (l.frame < 1 || l.frame > sym.frames) fail("label " + l.name + " lies outside the timeline", n);
         sym.labels.push_back(std::move(l));
       } else if (tag == "scene") {
-        Scene s{c.text("name"), c.integer("first", 1), c.integer("last", sym.frames)};
-        c.noteUnknown(out_.doc.notes, "<scene> in " + where);
-        if (s.name.empty()) fail("<scene> has no name", n);
-        if (!spanOk(s.first, s.last, sym.frames)) fail("scene " + s.name + " lies outside the timeline", n);
-        sym.scenes.push_back(std::move(s));
+        auto [name, first, last] = readSpan(n, c, "scene", sym.frames, where);
+        sym.scenes.push_back({std::move(name), first, last});
       } else if (tag == "sound") {
-        SoundSpan s{c.text("name"), c.integer("first", 1), c.integer("last", sym.frames)};
-        c.noteUnknown(out_.doc.notes, "<sound> in " + where);
-        if (s.sound.empty()) fail("<sound> has no name", n);
-        if (!spanOk(s.first, s.last, sym.frames)) fail("sound " + s.sound + " lies outside the timeline", n);
-        sym.sounds.push_back(std::move(s));
+        auto [name, first, last] = readSpan(n, c, "sound", sym.frames, where);
+        sym.sounds.push_back({std::move(name), first, last});
       } else if (tag == "place") {
         sym.places.push_back(readPlace(n, c, sym, order++, where));
       } else {
@@ -203,6 +197,20 @@ class Reader {
       }
     }
     out_.doc.symbols.push_back(std::move(sym));
+  }
+
+  struct NamedSpan {
+    std::string name;
+    Frame first;
+    Frame last;
+  };
+  // A <scene> or a <sound>: a name on a span that defaults to the whole timeline.
+  NamedSpan readSpan(pugi::xml_node n, Attrs& c, const std::string& tag, Frame frames, const std::string& where) {
+    NamedSpan s{c.text("name"), c.integer("first", 1), c.integer("last", frames)};
+    c.noteUnknown(out_.doc.notes, "<" + tag + "> in " + where);
+    if (s.name.empty()) fail("<" + tag + "> has no name", n);
+    if (!spanOk(s.first, s.last, frames)) fail(tag + " " + s.name + " lies outside the timeline", n);
+    return s;
   }
 
   static bool spanOk(Frame first, Frame last, Frame frames) {

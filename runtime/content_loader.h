@@ -20,7 +20,8 @@ namespace rt {
 
 struct ContentSetup {
   std::filesystem::path directory;  // the content directory
-  // Required: outcomes are delivered from its poll.
+  // Required: outcomes are delivered from its poll. Note: it must outlive
+  // the loader, since timers of the content end with it.
   Scheduler* scheduler = nullptr;
   // Handed to binders. The content's sounds are stopped on this mixer, or on
   // the stage's when it is null.
