@@ -1,0 +1,85 @@
+#include "runtime/sdl/window_loop.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rt::sdl {
+
+namespace {
+
+// Longest wait between steps, so that outcomes (network replies) are polled
+// while no frame is due (frame rate 0).
+constexpr std::int64_t kLongestWaitMs = 50;
+
+bool redrawEvent(const SDL_Event& e) {
+  return e.type == SDL_WINDOWEVENT &&
+         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN);
+}
+
+// Drivers that cannot sleep in the event wait (SDL then polls every
+// millisecond) are waited on by sleeping a frame's time instead.
+bool waitsBySleeping() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
+
+WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& clock, SdlExit& exit,
+                              const WindowLoopOptions& options) {
+  WindowLoopStats stats;
+  Stage& stage = loop.stage();
+  SdlInput input;
+  bool sleepWait = waitsBySleeping();
+  bool dirty = true;
+  std::uint64_t shown = 0;
+  while (!exit.requested()) {
+    std::uint64_t now = clock.millis();
+    if (options.stopAfterMs && now >= options.stopAfterMs) break;
+    std::int64_t due = loop.msUntilDue(now);
+    std::int64_t wait = due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs);
+    if (options.stopAfterMs) wait = std::min<std::int64_t>(wait, options.stopAfterMs - now);
+
+    SDL_Event e;
+    bool got = false;
+    if (sleepWait) {
+      got = SDL_PollEvent(&e) != 0;
+      if (!got && wait > 0) {
+        SDL_Delay(static_cast<Uint32>(wait));
+        got = SDL_PollEvent(&e) != 0;
+      }
+    } else {
+      got = SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 0;
+    }
+    if (got) {
+      int w = 0;
+      int h = 0;
+      video.windowSize(w, h);
+      Letterbox box = video.inputBox();
+      do {
+        if (input.handle(e, stage, box, w, h)) exit.quit();
+        if (redrawEvent(e)) {
+          dirty = true;
+          video.windowSize(w, h);
+          box = video.inputBox();
+        }
+      } while (SDL_PollEvent(&e));
+    }
+
+    ++stats.steps;
+    if (loop.step(clock.millis())) ++stats.ticks;
+    input.syncTextInput(stage, video.inputBox());
+    video.showCursor(stage.effectiveCursor());
+    std::uint64_t signature = displaySignature(stage);
+    if (dirty || signature != shown) {
+      video.present(stage);
+      shown = signature;
+      dirty = false;
+      ++stats.draws;
+    }
+  }
+  return stats;
+}
+
+}  // namespace rt::sdl

@@ -1,0 +1,30 @@
+#pragma once
+// The window's run: wait for input or the next due frame, feed the input to
+// the stage, step the main loop, then draw when what is shown has changed. A
+// screen that stands still (no frame due, or frames that change nothing)
+// costs a wake-up per frame and no drawing.
+
+#include <cstdint>
+
+#include "runtime/main_loop.h"
+#include "runtime/sdl/services.h"
+#include "runtime/sdl/video.h"
+
+namespace rt::sdl {
+
+struct WindowLoopOptions {
+  // Ends the run after this many milliseconds of the clock (0: only on exit).
+  std::uint64_t stopAfterMs = 0;
+};
+
+struct WindowLoopStats {
+  std::uint64_t steps = 0;
+  std::uint64_t ticks = 0;
+  std::uint64_t draws = 0;
+};
+
+// Runs until `exit` is asked (or the time bound passes).
+WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& clock, SdlExit& exit,
+                              const WindowLoopOptions& options = {});
+
+}  // namespace rt::sdl

@@ -1,0 +1,66 @@
+#pragma once
+// Runs script steps on the whole client core without a window: a stage with
+// silent services and a manual clock, the core that app::buildClientCore
+// places on it, the headless driver, and an off-screen canvas drawn by the
+// window's painter for screenshots.
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/client_core.h"
+#include "runtime/driver.h"
+#include "runtime/sdl/video.h"
+#include "tools/drive/script.h"
+
+namespace drive {
+
+struct StepResult {
+  bool ok = false;
+  std::string detail;  // what was seen, on failure
+};
+
+class HeadlessClient {
+ public:
+  explicit HeadlessClient(const app::CoreConfig& config);
+  ~HeadlessClient();
+  HeadlessClient(const HeadlessClient&) = delete;
+  HeadlessClient& operator=(const HeadlessClient&) = delete;
+
+  rt::Stage& stage() { return stage_; }
+  rt::Driver& driver() { return driver_; }
+  // Times the client asked to quit.
+  int quits() const { return exit_.quits; }
+
+  StepResult run(const Step& step);
+  // Runs the steps in order, one line each on `out` ("3: click demo.move_btn
+  // ... ok" or "... FAIL: what was seen"), stopping at the first failure.
+  // True when every step passed.
+  bool runSteps(const std::vector<Step>& steps, std::ostream& out);
+  // Parses and runs a whole script; a parse error is printed and fails.
+  bool runScript(std::string_view script, std::ostream& out);
+
+  // Draws the stage off-screen and writes it as PNG.
+  StepResult screenshot(const std::string& file);
+
+ private:
+  StepResult waitFor(const Step& step, const std::function<bool()>& done, const std::function<std::string()>& seen);
+
+  app::CoreConfig config_;
+  rt::NullAudio audio_;
+  rt::Mixer mixer_{audio_};
+  rt::ManualClock clock_;
+  rt::FixedCalendar calendar_;
+  rt::RecordingUrlOpener opener_;
+  rt::RecordingExit exit_;
+  rt::Stage stage_;
+  rt::MainLoop loop_{stage_};
+  rt::Driver driver_{loop_, clock_};
+  std::unique_ptr<app::ClientCore> core_;
+  std::unique_ptr<rt::sdl::OffscreenCanvas> canvas_;
+};
+
+}  // namespace drive
