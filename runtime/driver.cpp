@@ -37,7 +37,7 @@ bool Driver::runUntil(const std::function<bool()>& pred, int maxFrames, std::chr
     if (pred()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
     frames(1);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   return pred();
 }

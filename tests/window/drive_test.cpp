@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "tests/window/demo_timeline.h"
 #include "tools/drive/runner.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(DriveScript, ReadsStepsAndRefusesBadLinesWithTheirNumber) {
 }
 
 struct DriveDemo : ::testing::Test {
-  drive::HeadlessClient client{app::CoreConfig{}};
+  drive::HeadlessClient client{app::CoreConfig{}, app::buildDemoCore};
   std::ostringstream out;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/client_core.h"
+#include "tests/window/demo_timeline.h"
 #include "runtime/sdl/input.h"
 #include "runtime/sdl/services.h"
 #include "runtime/sdl/window_loop.h"
@@ -138,7 +139,7 @@ TEST_F(SdlEvents, WindowLoopRunsTheDemoAndEndsOnItsQuitButton) {
   rt::sdl::SdlExit exit;
   rt::Stage client({nullptr, &clock, nullptr, nullptr, &exit});
   rt::MainLoop loop(client);
-  auto core = app::buildClientCore(client, loop, {});
+  auto core = app::buildDemoCore(client, loop, {});
   auto* quit = rt::findPath(client, "demo.quit_btn");
   ASSERT_NE(quit, nullptr);
   rt::Rect r = quit->stageBounds();

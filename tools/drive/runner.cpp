@@ -15,9 +15,9 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-HeadlessClient::HeadlessClient(const app::CoreConfig& config)
+HeadlessClient::HeadlessClient(const app::CoreConfig& config, CoreBuilder build)
     : config_(config), stage_({&mixer_, &clock_, &calendar_, &opener_, &exit_}) {
-  core_ = app::buildClientCore(stage_, loop_, config_);
+  core_ = build(stage_, loop_, config_);
 }
 
 HeadlessClient::~HeadlessClient() { core_.reset(); }

@@ -25,13 +25,18 @@ struct StepResult {
 
 class HeadlessClient {
  public:
-  explicit HeadlessClient(const app::CoreConfig& config);
+  using CoreBuilder = std::function<std::unique_ptr<app::ClientCore>(rt::Stage&, rt::MainLoop&, const app::CoreConfig&)>;
+  // Builds the client core with `build` (the application's by default).
+  explicit HeadlessClient(const app::CoreConfig& config, CoreBuilder build = app::buildClientCore);
   ~HeadlessClient();
   HeadlessClient(const HeadlessClient&) = delete;
   HeadlessClient& operator=(const HeadlessClient&) = delete;
 
   rt::Stage& stage() { return stage_; }
   rt::Driver& driver() { return driver_; }
+  rt::MainLoop& loop() { return loop_; }
+  app::ClientCore& core() { return *core_; }
+  const rt::RecordingUrlOpener& opener() const { return opener_; }
   // Times the client asked to quit.
   int quits() const { return exit_.quits; }
 

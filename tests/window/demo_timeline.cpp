@@ -1,4 +1,4 @@
-#include "app/demo_timeline.h"
+#include "tests/window/demo_timeline.h"
 
 #include <memory>
 #include <string>
@@ -130,6 +130,11 @@ void buildDemoTimeline(rt::Stage& stage) {
   quit->addListener(rt::Event::Click, "quit", [on](const rt::PointerEvent&) { on->appExit().quit(); });
 
   demo->start();
+}
+
+std::unique_ptr<ClientCore> buildDemoCore(rt::Stage& stage, rt::MainLoop&, const CoreConfig&) {
+  buildDemoTimeline(stage);
+  return std::make_unique<ClientCore>();
 }
 
 }  // namespace app

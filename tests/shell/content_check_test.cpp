@@ -1,0 +1,19 @@
+// Every content file parses and carries what the client's behaviour
+// addresses in it.
+
+#include <gtest/gtest.h>
+
+#include "app/client_core.h"
+#include "runtime/content_check.h"
+#include "shell/shell.h"
+
+namespace {
+
+TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
+  rt::BehaviourRegistry registry;
+  shell::registerShellBehaviours(registry);
+  auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
+  EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
+}
+
+}  // namespace

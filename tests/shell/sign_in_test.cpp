@@ -1,0 +1,229 @@
+// The login screen and the main screen against the simulator: every row of
+// the sign-in failure table, the retry counter, what goes out on the wire,
+// and an accepted sign-in.
+
+#include "tests/shell/shell_fixture.h"
+
+#include "shell/main_screen.h"
+
+namespace shelltest {
+namespace {
+
+using sim::Fault;
+using sim::FaultRule;
+
+struct FailureRow {
+  const char* name;
+  std::function<void(sim::PlatformSim&)> arrange;
+  const char* user;
+  const char* pass;
+  int popup;      // frame of popMensajes after the attempt
+  int busy;       // frame of login_datos_mc
+  unsigned reintentos;
+};
+
+class SignInFailures : public ShellFixture, public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(SignInFailures, ShowTheirFrame) {
+  const FailureRow& row = GetParam();
+  if (row.arrange) row.arrange(*sim);
+  typeLogin(row.user, row.pass);
+  ASSERT_TRUE(click("login_btn"));
+  if (row.busy == 2) {
+    settle(20);
+  } else {
+    ASSERT_TRUE(until([&] { return frameOf("login_datos_mc") == 1; })) << row.name;
+  }
+  EXPECT_EQ(frame(), shell::kFrameLogin) << row.name;
+  EXPECT_EQ(frameOf("popMensajes"), row.popup) << row.name;
+  EXPECT_EQ(frameOf("login_datos_mc"), row.busy) << row.name;
+  EXPECT_EQ(shell().reintentos, row.reintentos) << row.name;
+}
+
+FaultRule fault(Fault f, const char* op) { return {f, op, -1, {}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignInFailures,
+    ::testing::Values(
+        FailureRow{"both_empty", nullptr, "", "", 3, 1, 1},
+        FailureRow{"discovery_unknown_user", nullptr, "nadie", "x", 6, 1, 1},
+        FailureRow{"discovery_unreadable", [](auto& s) { s.addFault(fault(Fault::Malformed, "obtieneWSUsuario")); },
+                   "ana", "ana2024", 4, 1, 1},
+        FailureRow{"discovery_transfer_failure",
+                   [](auto& s) { s.addFault(fault(Fault::Status500, "obtieneWSUsuario")); }, "ana", "ana2024", 4, 1, 2},
+        FailureRow{"login_refused", nullptr, "ana", "wrong", 6, 1, 1},
+        FailureRow{"login_unreadable", [](auto& s) { s.addFault(fault(Fault::Empty, "login")); }, "ana", "ana2024", 5,
+                   1, 1},
+        FailureRow{"login_transfer_failure", [](auto& s) { s.addFault(fault(Fault::Drop, "login")); }, "ana",
+                   "ana2024", 4, 1, 1},
+        FailureRow{"login_refused_start",
+                   [](auto& s) { s.modify([](sim::SimData& d) { d.userByName("ana")->serviceUrl = "servicio"; }); },
+                   "ana", "ana2024", 1, 2, 1},
+        FailureRow{"check_not_set", [](auto& s) { s.addFault(fault(Fault::ExpiredSession, "verificaConexion")); },
+                   "ana", "ana2024", 5, 1, 1},
+        FailureRow{"check_unreadable", [](auto& s) { s.addFault(fault(Fault::Malformed, "verificaConexion")); },
+                   "ana", "ana2024", 4, 1, 1},
+        FailureRow{"check_transfer_failure",
+                   [](auto& s) { s.addFault(fault(Fault::Status500, "verificaConexion")); }, "ana", "ana2024", 4, 1,
+                   1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellFixture, DiscoveryZeroShowsTheFixedTwoLineMessage) {
+  signIn("nadie", "x");
+  EXPECT_EQ(textOf("popMensajes.mensajePopup"),
+            "Atención:\nUsuario no registrado en Plataforma, contacta a tu docente.");
+  EXPECT_EQ(shell().urlJoxSoap, "0");
+  EXPECT_TRUE(requestsOf("login").empty());
+}
+
+TEST_F(ShellFixture, RefusalEmptiesBothFieldsAndShowsThePlatformTextAsPlainText) {
+  sim->modify([](sim::SimData& d) { d.userByName("ana")->password = "<b>never</b>"; });
+  signIn("ana", "ana2024");
+  EXPECT_EQ(frameOf("popMensajes"), 6);
+  EXPECT_EQ(textOf("popMensajes.mensajePopup"), "Usuario o clave incorrectos, intenta de nuevo.");
+  EXPECT_EQ(textOf("user"), "");
+  EXPECT_EQ(textOf("pass"), "");
+}
+
+TEST_F(ShellFixture, FourDiscoveryFailuresShow444Then5AndANewStayCountsFromOne) {
+  sim->addFault({Fault::Status500, "obtieneWSUsuario", -1, {}});
+  std::vector<int> shown;
+  typeLogin("ana", "ana2024");
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(click("login_btn"));
+    ASSERT_TRUE(until([&] { return frameOf("login_datos_mc") == 1 && frameOf("popMensajes") > 1; }));
+    shown.push_back(frameOf("popMensajes"));
+  }
+  EXPECT_EQ(shown, (std::vector<int>{4, 4, 4, 5, 5}));
+  // A new entry to the login screen starts the count again.
+  shell().timeline().gotoAndStop(shell::kFrameLoad);
+  shell().timeline().gotoAndStop(shell::kFrameLogin);
+  EXPECT_EQ(shell().v_clave, "");  // the password never outlives its stay
+  EXPECT_EQ(textOf("pass"), "");
+  typeLogin("ana", "ana2024");
+  ASSERT_TRUE(click("login_btn"));
+  ASSERT_TRUE(until([&] { return frameOf("login_datos_mc") == 1; }));
+  EXPECT_EQ(frameOf("popMensajes"), 4);
+  EXPECT_EQ(shell().reintentos, 2u);
+}
+
+TEST_F(ShellFixture, AnUnusableDiscoveryAddressIsARefusedStart) {
+  client.reset();
+  start("0");
+  signIn("ana", "ana2024");
+  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupReintento);
+  EXPECT_EQ(shell().reintentos, 1u);
+  EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST_F(ShellFixture, BlankOnlyFieldsPassTheTestAndGoOutEmpty) {
+  signIn("   ", " \t ");
+  auto discovery = requestsOf("obtieneWSUsuario");
+  ASSERT_EQ(discovery.size(), 1u);
+  EXPECT_NE(discovery[0].body.find("<usuario xsi:type=\"xsd:string\"/>"), std::string::npos) << discovery[0].body;
+  EXPECT_NE(frameOf("popMensajes"), 3);
+}
+
+TEST_F(ShellFixture, WhatGoesOutIsTrimmedAndEscapedButOtherwiseAsTyped) {
+  sim->modify([](sim::SimData& d) {
+    sim::SimUser* u = d.userByName("ana");
+    u->name = "a&b <c>";
+    u->password = "pa ss";
+  });
+  signIn(" a&b <c> ", "pa ss ");
+  ASSERT_EQ(frame(), shell::kFrameMain);
+  auto login = requestsOf("login");
+  ASSERT_EQ(login.size(), 1u);
+  EXPECT_NE(login[0].body.find("<usuario xsi:type=\"xsd:string\">a&amp;b &lt;c&gt;</usuario>"), std::string::npos);
+  EXPECT_NE(login[0].body.find("<clave xsi:type=\"xsd:string\">pa ss</clave>"), std::string::npos);
+  EXPECT_NE(login[0].body.find("<modulo xsi:type=\"xsd:string\">kestrin_u4_pretest4</modulo>"), std::string::npos);
+  EXPECT_EQ(shell().v_usuario, " a&b <c> ");  // the member keeps what was typed
+}
+
+TEST_F(ShellFixture, APressInFlightIsSupersededByTheNextOne) {
+  // The first attempt's login is slow; the second attempt's outcome decides.
+  sim->addFault({Fault::Delay, "login", 1, 600ms});
+  typeLogin("ana", "wrong");
+  ASSERT_TRUE(click("login_btn"));
+  ASSERT_TRUE(drive().pumpUntil([&] { return requestsOf("login").size() == 1; }, 3000ms));
+  ASSERT_TRUE(drive().type("shell.pass", "x"));  // pass now reads "wrongx"
+  // Replace the password with the right one and press again.
+  auto* pass = dynamic_cast<rt::TextField*>(drive().find("shell.pass"));
+  pass->setText("ana2024");
+  ASSERT_TRUE(click("login_btn"));
+  ASSERT_TRUE(until([&] { return frame() == shell::kFrameMain; }));
+  settle(10);  // the slow refusal of the first attempt arrives and is dropped
+  EXPECT_EQ(frame(), shell::kFrameMain);
+}
+
+TEST_F(ShellFixture, AcceptedSignInShowsTheMainScreen) {
+  sim->modify([](sim::SimData& d) {
+    sim::SimUser* u = d.userByName("ana");
+    u->message = "<![CDATA[<b>Hola</b>]]> y <![CDATA[más]]>";
+    u->showVoice = true;
+    u->voiceUrl = "https://voz.example/practica?x=1";
+  });
+  signIn("ana", "ana2024");
+  ASSERT_EQ(frame(), shell::kFrameMain);
+  EXPECT_EQ(textOf("nombre_txt"), "Hi Ana Torres!");
+  EXPECT_EQ(textOf("colegio_txt"), "Escuela Demo Norte");
+  EXPECT_EQ(frameOf("popMensajePlataforma_mc"), 2);
+  EXPECT_EQ(textOf("popMensajePlataforma_mc.cajaTexto"), "Hola y más");
+  EXPECT_EQ(frameOf("url_voz_mc"), 2);
+  EXPECT_EQ(shell().idUsuarioApp, "1001");
+  EXPECT_EQ(shell().targetMenu, "main");
+  ASSERT_TRUE(click("url_voz_mc.btn_url_voz"));
+  ASSERT_EQ(client->opener().opened.size(), 1u);
+  EXPECT_EQ(client->opener().opened[0], "https://voz.example/practica?x=1&id_usuario=1001");
+  // Closing the box removes its field.
+  ASSERT_TRUE(click("popMensajePlataforma_mc.cerrar_btn"));
+  EXPECT_EQ(frameOf("popMensajePlataforma_mc"), 1);
+  EXPECT_EQ(drive().find("shell.popMensajePlataforma_mc.cajaTexto"), nullptr);
+}
+
+TEST_F(ShellFixture, FlagsOffHideTheBoxAndTheVoiceLinkAndABadVoiceAddressIsNotOpened) {
+  sim->modify([](sim::SimData& d) {
+    sim::SimUser* u = d.userByName("bruno");
+    u->voiceUrl = "javascript:alert(1)";
+  });
+  signIn("bruno", "bruno2024");
+  ASSERT_EQ(frame(), shell::kFrameMain);
+  EXPECT_EQ(frameOf("popMensajePlataforma_mc"), 1);
+  EXPECT_EQ(shell().respuesta_plataforma, "");
+  EXPECT_EQ(frameOf("url_voz_mc"), 2);
+  ASSERT_TRUE(click("url_voz_mc.btn_url_voz"));
+  EXPECT_TRUE(client->opener().opened.empty());
+  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupReintento);
+}
+
+TEST_F(ShellFixture, LoginExitConfirmationQuitsAtOnceAndNoHidesIt) {
+  ASSERT_TRUE(click("bt_exit"));
+  EXPECT_EQ(frameOf("popupSalir"), 2);
+  ASSERT_TRUE(click("popupSalir.bt_not"));
+  EXPECT_EQ(frameOf("popupSalir"), 1);
+  ASSERT_TRUE(click("bt_exit"));
+  ASSERT_TRUE(click("popupSalir.bt_yes"));
+  EXPECT_EQ(client->quits(), 1);
+  EXPECT_TRUE(sim->requests().empty());
+}
+
+TEST(ShellText, ReplaceEncodeAndVoiceAddress) {
+  EXPECT_EQ(shell::strReplace("a<![CDATA[b<![CDATA[c", "<![CDATA[", ""), "abc");
+  EXPECT_EQ(shell::strReplace("aaa", "aa", "b"), "ba");
+  EXPECT_EQ(shell::strReplace("abc", "", "x"), "abc");
+  EXPECT_EQ(shell::percentEncode("a b&c=ñ/~"), "a%20b%26c%3D%C3%B1%2F~");
+  struct Row {
+    const char* address;
+    const char* expected;
+  };
+  for (Row r : {Row{"https://v.example/voz", "https://v.example/voz?id_usuario=7%20x"},
+                Row{"http://v.example/voz?a=1", "http://v.example/voz?a=1&id_usuario=7%20x"},
+                Row{"https://v.example/voz?", "https://v.example/voz?id_usuario=7%20x"},
+                Row{"https://v.example/voz#top", "https://v.example/voz?id_usuario=7%20x#top"},
+                Row{"file:///etc/passwd", ""}, Row{"", ""}, Row{"v.example/voz", ""}}) {
+    EXPECT_EQ(shell::voiceAddress(r.address, "7 x"), r.expected) << r.address;
+  }
+}
+
+}  // namespace
+}  // namespace shelltest
