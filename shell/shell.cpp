@@ -3,14 +3,23 @@
 #include "runtime/dispatch.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
+#include "shell/content_host.h"
 #include "shell/login_screen.h"
 #include "shell/main_screen.h"
+#include "shell/unit_menu.h"
 
 namespace shell {
 
 Shell::Shell(rt::Clip& timeline, rt::AppServices& app) : timeline_(timeline), app_(app) {
   timeline_.setFrameScript(kFrameLogin, [this] { enterLogin(); });
   timeline_.setFrameScript(kFrameMain, [this] { enterMain(); });
+  timeline_.setFrameScript(kFrameMenu, [this] { enterMenu(); });
+  for (rt::Frame f = kFrameMenu + 1; f < kFrameLoad; ++f) {
+    timeline_.setFrameScript(f, [this, f] {
+      if (auto* menu = dynamic_cast<MenuStay*>(stay())) menu->onFrame(f);
+    });
+  }
+  timeline_.setFrameScript(kFrameLoad, [this] { enterLoad(); });
 }
 
 Shell::~Shell() = default;
@@ -62,13 +71,17 @@ void Shell::enterLogin() { beginStay(std::make_unique<LoginStay>(*this)); }
 
 void Shell::enterMain() { beginStay(std::make_unique<MainStay>(*this)); }
 
-void Shell::enterMenu() {}
+void Shell::enterMenu() { beginStay(std::make_unique<MenuStay>(*this)); }
 
-void Shell::enterLoad() {}
+void Shell::enterLoad() { beginStay(std::make_unique<HostStay>(*this)); }
 
-void Shell::goMovie(const std::string& id) { rt::debugLine("goMovie", id); }
+void Shell::goMovie(const std::string& id) {
+  if (auto* host = dynamic_cast<HostStay*>(stay())) host->goMovie(id);
+}
 
-void Shell::exitMovie(const std::string& id) { rt::debugLine("exitMovie", id); }
+void Shell::exitMovie(const std::string& id) {
+  if (auto* host = dynamic_cast<HostStay*>(stay())) host->exitMovie(id);
+}
 
 void Shell::avancePaginas(const std::string& id) { paginasVistas.push_back(id); }
 
