@@ -1,0 +1,55 @@
+#pragma once
+// The dialogue pages of lessons 1 and 2 (L1P5, L2P5, L1P8, L2P8): the page
+// frame with each page's row runs them, the dialogue clip on `video1` ends
+// their wait; what this library adds is the clips that look after
+// themselves on those pages: the tap-to-play clips of L1P5 and the
+// dialogue-page glossary panels.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "content/tap_clips.h"
+#include "runtime/clip.h"
+#include "runtime/content_registry.h"
+
+namespace lesson {
+
+// clipToque: rests on frame 1, a click on the clip plays frames 2 to N once,
+// frame N stops it; a click at any time starts it again from frame 2. Touches
+// no sound and nothing outside the clip.
+void bindClipToque(rt::Clip& clip, const content::TapClip& tap);
+
+// The open and close steps of a dialogue-page glossary panel (`glosario`).
+// Both open with the panel on frame 2 and close with it on frame 1; these
+// say what else the steps do.
+struct GlossarySteps {
+  bool stopsSounds = false;   // open and close each stop all sounds first
+  bool freezesVideo = false;  // open freezes the page root's video1; close resumes it
+};
+
+// Lesson 1's page 5 panel: freezes the dialogue, stops no sound.
+inline constexpr GlossarySteps kGlossaryFreezesDialogue{false, true};
+// Lesson 1's page 8 panel: cuts the sound playing now, leaves the dialogue running.
+inline constexpr GlossarySteps kGlossaryCutsSound{true, false};
+
+// Frame 1: stop, `btn` opens (presionado); frame 2: stop, `cerrar_btn`
+// closes (presionado2). Later frames are the glossary's further pages.
+void bindDialogueGlossary(rt::Clip& clip, GlossarySteps steps);
+
+// The glossary classes of the dialogue pages, per page id.
+struct DialogueGlossary {
+  std::string_view page;
+  std::string_view className;
+  GlossarySteps steps;
+};
+std::span<const DialogueGlossary> dialogueGlossaries();
+
+// "U4/L1P5" for "L1P5": the content path of a lesson page.
+std::string pageFile(std::string_view pageId);
+
+// Registers the tap-to-play clips and the glossary panels of the dialogue
+// pages, with what each addresses in its clip.
+void registerDialoguePages(rt::BehaviourRegistry& registry);
+
+}  // namespace lesson
