@@ -21,8 +21,9 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// A done-steps item read as a decimal number: an empty item reads 0; text
-// that is no number (hex, "inf", words) reads nothing.
+// A done-steps item read as a decimal number (digits, optional fraction and
+// exponent): an empty item reads 0; text that is no number (hex, "inf",
+// words) reads nothing.
 std::optional<double> itemValue(std::string_view item) {
   std::string_view t = trimmed(item);
   if (t.empty()) return 0.0;
@@ -34,7 +35,15 @@ std::optional<double> itemValue(std::string_view item) {
     ++i;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
   }
-  if (digits == 0 || i != t.size()) return std::nullopt;
+  if (digits == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
   double value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
   if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
