@@ -1,5 +1,6 @@
 #include "app/client_core.h"
 
+#include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "platform/config.h"
 #include "runtime/content_file.h"
@@ -39,6 +40,7 @@ class ShellCore final : public ClientCore {
     if (!registered) {
       shell::registerShellBehaviours(rt::behaviourRegistry());
       lesson::registerPageFrames(rt::behaviourRegistry());
+      lesson::registerDialoguePages(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

@@ -1,5 +1,7 @@
 #include "lesson/dialogue/dialogue_pages.h"
 
+#include "lesson/frame/page_frame.h"
+
 namespace lesson {
 namespace {
 
@@ -12,22 +14,23 @@ constexpr DialogueGlossary kGlossaries[] = {
     {"L2P8", "glosariocopy3_131", kGlossaryCutsSound},
 };
 
+// The content path of a lesson page ("U4/L1P5").
+std::string fileOf(std::string_view pageId) { return pageFile(*content::findPageRow(pageId)); }
+
 }  // namespace
 
 std::span<const DialogueGlossary> dialogueGlossaries() { return kGlossaries; }
 
-std::string pageFile(std::string_view pageId) { return "U4/" + std::string(pageId); }
-
 void registerDialoguePages(rt::BehaviourRegistry& registry) {
   for (const content::TapClip& tap : content::tapClips()) {
     registry.add(
-        pageFile(tap.page), std::string(tap.className),
+        fileOf(tap.page), std::string(tap.className),
         [&tap](rt::Clip& clip, const rt::BindContext&) { bindClipToque(clip, tap); },
         {rt::needsFrame(tap.lastFrame)});
   }
   for (const DialogueGlossary& g : kGlossaries) {
     registry.add(
-        pageFile(g.page), std::string(g.className),
+        fileOf(g.page), std::string(g.className),
         [steps = g.steps](rt::Clip& clip, const rt::BindContext&) { bindDialogueGlossary(clip, steps); },
         {rt::needsInstanceAt("btn", 1), rt::needsInstanceAt("cerrar_btn", 2), rt::needsInstance("parche")});
   }

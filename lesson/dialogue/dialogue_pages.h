@@ -45,9 +45,6 @@ struct DialogueGlossary {
 };
 std::span<const DialogueGlossary> dialogueGlossaries();
 
-// "U4/L1P5" for "L1P5": the content path of a lesson page.
-std::string pageFile(std::string_view pageId);
-
 // Registers the tap-to-play clips and the glossary panels of the dialogue
 // pages, with what each addresses in its clip.
 void registerDialoguePages(rt::BehaviourRegistry& registry);

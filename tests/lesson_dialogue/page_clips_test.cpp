@@ -125,7 +125,7 @@ TEST_P(Glossaries, OpenAndCloseRunTheirPagesSteps) {
   rt::BehaviourRegistry registry;
   lesson::registerDialoguePages(registry);
   Bench bench;
-  bench.load(glossaryPage(c.panelClass), lesson::pageFile(c.page), registry);
+  bench.load(glossaryPage(c.panelClass), std::string("U4/") + c.page, registry);
   bench.drive.frames(20);
   EXPECT_EQ(bench.frameOf("glosario"), 1);
   const auto stopAlls = bench.mixer.stopAllCount();
@@ -167,7 +167,7 @@ TEST(DialogueGlossaries, CloseResumesTheDialogueWhateverStoppedIt) {
     rt::BehaviourRegistry registry;
     lesson::registerDialoguePages(registry);
     Bench bench;
-    bench.load(glossaryPage("glosariocopy2_9"), lesson::pageFile(page), registry);
+    bench.load(glossaryPage("glosariocopy2_9"), std::string("U4/") + page, registry);
     bench.drive.frames(20);
     bench.clip("video1")->stop();  // as the clip's own pause leaves it
     ASSERT_TRUE(bench.click("glosario.btn"));

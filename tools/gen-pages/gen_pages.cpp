@@ -13,6 +13,7 @@
 
 #include "content/page_rows.h"
 #include "lesson/frame/page_frame.h"
+#include "tools/gen-pages/dialogue_pages_xml.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr int kBarY = 548;
 std::string pageXml(const content::PageRow& row) {
   const std::string id(row.id);
   const int last = row.totalFrames;
+  const genpages::PageExtras dialogue = genpages::dialoguePageXml(row);
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<!-- Page " << id << ": the page frame (written by tools/gen-pages from the page row).\n"
@@ -51,7 +53,9 @@ std::string pageXml(const content::PageRow& row) {
     << "\" w=\"120\" h=\"40\" caption=\"Menú\" fill=\"#C8553D\" captionColor=\"#FFFFFF\" size=\"18\"/>\n";
   o << "    <place name=\"popMensajes\" class=\"" << lesson::kPopupClass << "\" first=\"1\" last=\"" << last
     << "\" x=\"312\" y=\"150\" depth=\"1000\"/>\n";
+  o << dialogue.places;
   o << "  </symbol>\n";
+  o << dialogue.symbols;
   // Done mark: frame 1 not done, frame 2 done.
   o << "  <symbol class=\"" << lesson::kMarkClass << "\" frames=\"2\">\n"
     << "    <place name=\"no_hecho\" kind=\"box\" first=\"1\" last=\"1\" w=\"14\" h=\"14\" filled=\"0\" "
