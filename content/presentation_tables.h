@@ -63,6 +63,9 @@ const GlossaryRow* findGlossary(std::string_view page);
 
 // Frame on which each narrated page's dialogue clip video1 comes onto the page.
 inline constexpr Frame kVideoShownAt = 3;
+// Class of the narrated clips' speaker figures (hablante1, hablante2): one
+// frame per pose.
+inline constexpr std::string_view kSpeakerClass = "poseHablante";
 
 // Placeholder sound names, one per clip, until the course's own sounds are
 // dropped in under these names (a missing sound plays as silence).
