@@ -1,6 +1,8 @@
 #include "lesson/dialogue/dialogue_pages.h"
 
-#include "lesson/frame/page_frame.h"
+#include "content/dialogue_clip.h"
+#include "lesson/presentation/dialogue_clip.h"
+#include "lesson/presentation/presentation.h"
 
 namespace lesson {
 namespace {
@@ -14,23 +16,28 @@ constexpr DialogueGlossary kGlossaries[] = {
     {"L2P8", "glosariocopy3_131", kGlossaryCutsSound},
 };
 
-// The content path of a lesson page ("U4/L1P5").
-std::string fileOf(std::string_view pageId) { return pageFile(*content::findPageRow(pageId)); }
-
 }  // namespace
 
 std::span<const DialogueGlossary> dialogueGlossaries() { return kGlossaries; }
 
+std::string speakerClassOf(std::string_view speaker) { return "pose_" + std::string(speaker); }
+
 void registerDialoguePages(rt::BehaviourRegistry& registry) {
+  for (const content::DialogueClipData& clip : content::lessonDialogueClipsL12()) {
+    registerDialogueClip(registry, clip);
+    for (std::string_view speaker : clip.speakers) {
+      if (!speaker.empty()) registerSpeakerClass(registry, clip.page, speakerClassOf(speaker));
+    }
+  }
   for (const content::TapClip& tap : content::tapClips()) {
     registry.add(
-        fileOf(tap.page), std::string(tap.className),
+        pageFile(tap.page), std::string(tap.className),
         [&tap](rt::Clip& clip, const rt::BindContext&) { bindClipToque(clip, tap); },
         {rt::needsFrame(tap.lastFrame)});
   }
   for (const DialogueGlossary& g : kGlossaries) {
     registry.add(
-        fileOf(g.page), std::string(g.className),
+        pageFile(g.page), std::string(g.className),
         [steps = g.steps](rt::Clip& clip, const rt::BindContext&) { bindDialogueGlossary(clip, steps); },
         {rt::needsInstanceAt("btn", 1), rt::needsInstanceAt("cerrar_btn", 2), rt::needsInstance("parche")});
   }

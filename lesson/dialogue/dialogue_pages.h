@@ -3,7 +3,8 @@
 // frame with each page's row runs them, the dialogue clip on `video1` ends
 // their wait; what this library adds is the clips that look after
 // themselves on those pages: the tap-to-play clips of L1P5 and the
-// dialogue-page glossary panels.
+// dialogue-page glossary panels. The dialogue clips themselves are
+// clipDialogo (lesson/presentation) driven by their data.
 
 #include <span>
 #include <string>
@@ -45,8 +46,14 @@ struct DialogueGlossary {
 };
 std::span<const DialogueGlossary> dialogueGlossaries();
 
-// Registers the tap-to-play clips and the glossary panels of the dialogue
-// pages, with what each addresses in its clip.
+// The class of a speaker clip of these dialogue clips ("pose_jefe"): one
+// frame per pose, standing on pose 1 until a cue or a control moves it.
+std::string speakerClassOf(std::string_view speaker);
+
+// Registers the dialogue clips of lessons 1 and 2 (the dialogue pages' and
+// the written pages' copies) with their speakers, the tap-to-play clips and
+// the glossary panels of the dialogue pages, with what each addresses in its
+// clip.
 void registerDialoguePages(rt::BehaviourRegistry& registry);
 
 }  // namespace lesson

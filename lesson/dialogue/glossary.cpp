@@ -3,20 +3,11 @@
 #include <functional>
 #include <utility>
 
-#include "runtime/stage.h"
+#include "lesson/presentation/dialogue_clip.h"
+#include "lesson/presentation/presentation.h"
 
 namespace lesson {
 namespace {
-
-void stopAllSounds(rt::DisplayObject& from) {
-  if (rt::Stage* stage = from.stage(); stage && stage->mixer()) stage->mixer()->stopAll();
-}
-
-// The page's dialogue clip: the content root's member video1.
-rt::Clip* video1(rt::DisplayObject& from) {
-  auto* root = from.root() ? from.root()->asContainer() : nullptr;
-  return root ? dynamic_cast<rt::Clip*>(root->childByName("video1")) : nullptr;
-}
 
 void onClick(rt::Clip& clip, std::string_view button, std::string_view key, std::function<void()> fn) {
   if (auto* obj = clip.childByName(button)) {
@@ -31,18 +22,13 @@ void bindDialogueGlossary(rt::Clip& clip, GlossarySteps steps) {
   auto open = [&clip, steps] {
     if (steps.stopsSounds) stopAllSounds(clip);
     clip.gotoAndStop(2);
-    if (steps.freezesVideo) {
-      // Frozen where it stands: a jump to the frame shown only stops it.
-      if (rt::Clip* video = video1(clip)) video->gotoAndStop(video->currentFrame());
-    }
+    if (rt::Clip* video = steps.freezesVideo ? pageMember(clip, "video1") : nullptr) freezeVideo(*video);
   };
   // presionado2: the close steps.
   auto close = [&clip, steps] {
     if (steps.stopsSounds) stopAllSounds(clip);
-    if (steps.freezesVideo) {
-      // Runs on from where it stands, whatever stopped it.
-      if (rt::Clip* video = video1(clip)) video->gotoAndPlay(video->currentFrame());
-    }
+    // Runs on from where it stands, whatever stopped it.
+    if (rt::Clip* video = steps.freezesVideo ? pageMember(clip, "video1") : nullptr) resumeVideo(*video);
     clip.gotoAndStop(1);
   };
   clip.setFrameScript(1, [&clip, open] {

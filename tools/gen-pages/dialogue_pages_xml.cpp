@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/dialogue_clip.h"
+#include "content/presentation_tables.h"
 #include "content/tap_clips.h"
 #include "lesson/dialogue/dialogue_pages.h"
 
@@ -12,10 +13,10 @@ namespace {
 
 // The dialogue clip comes onto the page right after the page frame's start
 // frame, before every dialogue page's wait frame.
-constexpr content::Frame kVideoFirst = content::kCuadroInicio + 1;
+constexpr content::Frame kVideoFirst = content::kVideoShownAt;
 
 std::string speakerClass(const content::DialogueClipData& clip, int speaker) {
-  return std::string(clip.speakers[static_cast<std::size_t>(speaker - 1)]) + "_" + std::string(clip.className);
+  return lesson::speakerClassOf(clip.speakers[static_cast<std::size_t>(speaker - 1)]);
 }
 
 int posesOf(const content::DialogueClipData& clip, int speaker) {
@@ -36,9 +37,9 @@ void dialogueClip(const content::DialogueClipData& clip, const content::PageRow&
   const content::Frame e = clip.endFrame;
   std::ostringstream s;
   s << "  <!-- The dialogue clip: " << clip.cues.size() << " talk cues, end frame " << e
-    << ". Placeholder: the dialogue's sound " << row.id << "_dialogo and the speakers' poses. -->\n";
+    << ". Placeholders: the dialogue's sound and the speakers' poses. -->\n";
   s << "  <symbol class=\"" << cls << "\" frames=\"" << e << "\" w=\"740\" h=\"420\">\n";
-  s << "    <sound name=\"" << row.id << "_dialogo\" first=\"1\" last=\"" << e << "\"/>\n";
+  s << "    <sound name=\"" << content::dialogueSoundName(row.id) << "\" first=\"1\" last=\"" << e << "\"/>\n";
   s << "    <place name=\"escena\" kind=\"box\" w=\"740\" h=\"420\" fill=\"#DCE6F0\"/>\n";
   for (int speaker = 1; speaker <= 2; ++speaker) {
     if (!clip.hasSpeaker(speaker)) continue;
@@ -113,7 +114,7 @@ void tapClip(const content::TapClip& tap, int index, const content::PageRow& row
 
 PageExtras dialoguePageXml(const content::PageRow& row) {
   PageExtras out;
-  if (row.kind != content::PageKind::Dialogue) return out;
+  // The written pages L1P3, L1P6 and L2P6 carry a copy of a dialogue clip.
   for (const content::DialogueClipData& clip : content::lessonDialogueClipsL12()) {
     if (clip.page == row.id) dialogueClip(clip, row, out);
   }
