@@ -3,6 +3,9 @@
 // on a held page, the ways out of a page with and without a pause, what
 // play resumes, and a report outcome that comes after its page was left.
 
+#include <fstream>
+#include <sstream>
+
 #include "lesson/frame/page_frame.h"
 #include "platform/soap_reply.h"
 #include "runtime/stage.h"
@@ -232,6 +235,20 @@ TEST_F(PageFixture, ReportOutcomeAfterThePageWasLeftIsDropped) {
     EXPECT_EQ(drive().frame("shell.loader.L1P2.popMensajes"), lesson::kPopupResting);
     EXPECT_EQ(pageFrame("L1P2"), 11);
   }
+}
+
+TEST_F(PageFixture, LessonWalkScriptReportsEachPageOnce) {
+  std::ifstream in(std::string(LESSON_WALK_SCRIPT));
+  ASSERT_TRUE(in);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::ostringstream out;
+  ASSERT_TRUE(client->runScript(text.str(), out)) << out.str();
+  std::vector<std::string> steps;
+  for (const auto& r : requestsOf("registraTiempo")) steps.push_back(paramsOf(r)[5].second);
+  EXPECT_EQ(steps, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8"}));
+  EXPECT_EQ(shell().paginasVistas, (std::vector<std::string>{"L1P1", "L1P2", "L1P3", "L1P4", "L1P5", "L1P6", "L1P7",
+                                                              "L1P8"}));
 }
 
 }  // namespace
