@@ -2,6 +2,7 @@
 
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
+#include "lesson/presentation/presentation.h"
 #include "platform/config.h"
 #include "runtime/content_file.h"
 #include "runtime/content_library.h"
@@ -40,6 +41,7 @@ class ShellCore final : public ClientCore {
     if (!registered) {
       shell::registerShellBehaviours(rt::behaviourRegistry());
       lesson::registerPageFrames(rt::behaviourRegistry());
+      lesson::registerPresentation(rt::behaviourRegistry());
       lesson::registerDialoguePages(rt::behaviourRegistry());
       registered = true;
     }
