@@ -1,6 +1,7 @@
 // Lessons 1 and 2 walked from the unit menu against the platform simulator:
-// pages without their own content yet are moved on by the page frame's play
-// button at each wait; the dialogue pages wait for their dialogue clip's end,
+// the cover and narrated pages run by themselves, pages without their own
+// content yet are moved on by the page frame's play button at each wait;
+// the dialogue pages wait for their dialogue clip's end,
 // report and hand over, page 5 to page 6 and page 8 back to the unit menu,
 // whose board then shows the lesson done.
 
@@ -33,6 +34,11 @@ class DialogueLessons : public ShellFixture, public ::testing::WithParamInterfac
   bool waitsOn(const std::string& id, int frame) {
     return until([&] { return pageFrame(id) == frame && !page(id)->isPlaying(); });
   }
+  // Steps frames without waiting in real time: while a page waits for its
+  // content nothing is on the wire.
+  bool contentEnds(const std::string& id, int waitFrame) {
+    return drive().framesUntil([&] { return pageFrame(id) != waitFrame; }, 10000);
+  }
   bool onMenu() { return dynamic_cast<shell::MenuStay*>(shell().stay()) && drive().label("shell") == "unidad2"; }
   int reportsNamed(const std::string& step) {
     int n = 0;
@@ -53,7 +59,7 @@ class DialogueLessons : public ShellFixture, public ::testing::WithParamInterfac
     }
     ASSERT_NE(clip, nullptr) << id;
     EXPECT_EQ(drive().clip("shell.loader." + id + ".video1")->className(), clip->className);
-    ASSERT_TRUE(until([&] { return pageFrame(id) != row.firstWait(); })) << id;
+    ASSERT_TRUE(contentEnds(id, row.firstWait())) << id;
     EXPECT_EQ(drive().frame("shell.loader." + id + ".video1"), clip->endFrame) << id << ": only the clip's end moves it";
     ASSERT_TRUE(until([&] { return reportsNamed(std::string(row.nombrepaso())) == 1 || !page(id); })) << id;
   }
@@ -73,6 +79,9 @@ TEST_P(DialogueLessons, WalkFromTheMenuToPageEightAndBack) {
     SCOPED_TRACE(id);
     if (row.kind == content::PageKind::Dialogue) {
       runDialoguePage(row);
+    } else if (row.kind == content::PageKind::Cover || row.kind == content::PageKind::Narrated) {
+      ASSERT_TRUE(waitsOn(id, row.firstWait()));
+      ASSERT_TRUE(contentEnds(id, row.firstWait()));  // its curtain or dialogue clip resumes it
     } else {
       for (const content::WaitFrame& wait : row.cuadroEspera) {
         ASSERT_TRUE(waitsOn(id, wait.frame)) << "frame " << pageFrame(id);
