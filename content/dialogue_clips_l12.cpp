@@ -126,53 +126,34 @@ constexpr TalkCue kL2P8Cues[] = {
     {1516, kH1, 2}, {1526, kH1, 2}, {1538, kH1, 1},
 };
 
-struct ClipValues {
-  std::string_view page;
-  std::string_view className;
-  Frame endFrame;
-  Wiring wiring;
-  std::array<std::string_view, 2> speakers;
-  std::string_view backButton;
-  ClipEnd end;
-  std::span<const TalkCue> cues;
-  bool backResetsPosesFirst = false;
-};
-
-constexpr DialogueClipData clip(const ClipValues& v) {
-  DialogueClipData d;
-  d.page = v.page;
-  d.className = v.className;
-  d.endFrame = v.endFrame;
-  d.wiring = v.wiring;
-  d.speakers = v.speakers;
-  d.backButton = v.backButton;
-  d.end = v.end;
-  d.poseResetOrder = {2, 1};  // the controls send secre (hablante2) first, then jefe (hablante1)
-  d.backResetsPosesFirst = v.backResetsPosesFirst;
-  d.cues = v.cues;
-  return d;
-}
-
 constexpr std::array<std::string_view, 2> kOffice = {"jefe", "secre"};
 constexpr std::array<std::string_view, 2> kHablantes = {"hablante1", "hablante2"};
-constexpr std::array<std::string_view, 2> kNobody = {};
 
 using W = Wiring;
 using End = ClipEnd;
 
+// Every control sends secre (hablante2) to pose 1 first, then jefe
+// (hablante1): the model's order.
 const DialogueClipData kClips[] = {
     // The written page L1P3 shows a clip with no speakers and no cues.
-    clip({"L1P3", "Symbol1copy3_50", 973, W::B, kNobody, "reinicio_btn", End::StopOnly, {}}),
-    clip({"L1P5", "Symbol1copy_94", 1772, W::B, kOffice, "renicio_btn", End::StopThenResumePage, kL1P5Cues}),
-    clip({"L1P6", "Symbol1copy3_41", 1772, W::B, kOffice, "reinicio_btn", End::StopOnly, kL1P5Cues}),
+    {.page = "L1P3", .className = "Symbol1copy3_50", .endFrame = 973, .wiring = W::B,
+     .backButton = "reinicio_btn", .end = End::StopOnly, .cues = {}},
+    {.page = "L1P5", .className = "Symbol1copy_94", .endFrame = 1772, .wiring = W::B, .speakers = kOffice,
+     .backButton = "renicio_btn", .end = End::StopThenResumePage, .cues = kL1P5Cues},
+    {.page = "L1P6", .className = "Symbol1copy3_41", .endFrame = 1772, .wiring = W::B, .speakers = kOffice,
+     .backButton = "reinicio_btn", .end = End::StopOnly, .cues = kL1P5Cues},
     // L1P8's back control sends both speakers to pose 1 before it jumps, so a
     // cue on the landing frame sets its pose and that pose stands.
-    clip({"L1P8", "Symbol1copy_64", 1718, W::A, kHablantes, "renicio_btn", End::StopThenResumePage, kL1P8Cues,
-          true}),
-    clip({"L2P5", "Symbol1copy_1", 1236, W::B, kOffice, "renicio_btn", End::StopThenResumePage, kL2P5Cues}),
-    clip({"L2P6", "Symbol1copy3_35", 1236, W::B, kOffice, "reinicio_btn", End::StopOnly, kL2P5Cues}),
+    {.page = "L1P8", .className = "Symbol1copy_64", .endFrame = 1718, .wiring = W::A, .speakers = kHablantes,
+     .backButton = "renicio_btn", .end = End::StopThenResumePage, .backResetsPosesFirst = true,
+     .cues = kL1P8Cues},
+    {.page = "L2P5", .className = "Symbol1copy_1", .endFrame = 1236, .wiring = W::B, .speakers = kOffice,
+     .backButton = "renicio_btn", .end = End::StopThenResumePage, .cues = kL2P5Cues},
+    {.page = "L2P6", .className = "Symbol1copy3_35", .endFrame = 1236, .wiring = W::B, .speakers = kOffice,
+     .backButton = "reinicio_btn", .end = End::StopOnly, .cues = kL2P5Cues},
     // Same class name as L2P5's clip, but another file's and another clip.
-    clip({"L2P8", "Symbol1copy_1", 1557, W::A, kHablantes, "renicio_btn", End::StopThenResumePage, kL2P8Cues}),
+    {.page = "L2P8", .className = "Symbol1copy_1", .endFrame = 1557, .wiring = W::A, .speakers = kHablantes,
+     .backButton = "renicio_btn", .end = End::StopThenResumePage, .cues = kL2P8Cues},
 };
 
 }  // namespace
