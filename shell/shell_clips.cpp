@@ -75,13 +75,16 @@ void bindBtnReintento(Clip& clip, const rt::BindContext&) {
   });
 }
 
+// The countdown's last step; its clip may run longer, the step stays here.
+constexpr rt::Frame kCountdownEnd = 330;
+
 void bindAnimacionReintentos(Clip& clip, const rt::BindContext&) {
   clip.setFrameScript(1, [&clip] { clip.stop(); });
   clip.setFrameScript(2, [&clip] {
     Clip* popup = parentClip(clip);
     if (auto* button = popup ? instance<Clip>(*popup, "mc_btn_reintento") : nullptr) button->gotoAndStop(2);
   });
-  clip.setFrameScript(clip.totalFrames(), [&clip] {
+  clip.setFrameScript(kCountdownEnd, [&clip] {
     Shell* s = shellOf(clip);
     if (!s) return;
     if (s->targetMenu == "unidad2" && s->stay()) s->stay()->retryQuery();
@@ -178,7 +181,7 @@ void registerShellBehaviours(rt::BehaviourRegistry& registry) {
                {needsInstanceAt("mc_btn_reintento", 4), needsInstanceAt("animacionReintentos", 4),
                 needsInstanceAt("cerrar_btn", 5), needsInstanceAt("cerrar_btn", 6)});
   registry.add(file, "BtnReintento", bindBtnReintento, {needsInstanceAt("cerrar_btn", 1), rt::needsFrame(2)});
-  registry.add(file, "AnimacionReintentos", bindAnimacionReintentos, {rt::needsFrame(330)});
+  registry.add(file, "AnimacionReintentos", bindAnimacionReintentos, {rt::needsFrame(kCountdownEnd)});
   registry.add(file, "PopupSalirLogin", bindPopupSalirLogin, {needsInstanceAt("bt_yes", 2), needsInstanceAt("bt_not", 2)});
   registry.add(file, "PopupSalir", bindPopupSalir, {needsInstanceAt("bt_yes", 2), needsInstanceAt("bt_not", 2)});
   registry.add(file, "UrlVoz", bindUrlVoz, {needsInstanceAt("btn_url_voz", 2)});
