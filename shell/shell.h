@@ -8,6 +8,7 @@
 // outcome that arrives after its stay has ended is dropped.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,54 @@ class Shell : public rt::Behaviour {
 
   // Clears the session members as every entry to the login screen does.
   void resetSession();
+
+  // --- Unit menu. Values read from a reply are nullopt when absent. Rows of
+  // the lesson and evaluation tables: N-1 for lesson N and evaluation N.
+  std::vector<std::string> v_array_modulosLecciones;
+  std::vector<std::string> v_array_modulosEvaluaciones;
+  int idx1 = 0, idx2 = 1, idx3 = 2, idx4 = 3, idx5 = 4, idx6 = 5, idx7 = 6, idx8 = 7;
+  std::string v_moduloPosttest;
+  int total_aprueba_pasos_lecciones = 8;
+  // The lessons reply held for the build: unit values and one record per module.
+  std::optional<std::string> v_cursoAPK;
+  std::optional<std::string> v_id_unidadAPK;
+  std::optional<std::string> v_unidad_libreAPK;
+  std::optional<std::string> v_cursar_unidadAPK;
+  std::vector<std::optional<std::string>> v_array_cod_moduloAPK;
+  std::vector<std::optional<std::string>> v_array_id_moduloAPK;
+  std::vector<std::optional<std::string>> v_array_id_unidad_moduloAPK;
+  std::vector<std::optional<std::string>> v_array_cursar_moduloAPK;
+  std::vector<std::optional<std::string>> v_array_modulo_cursadoAPK;
+  std::vector<std::optional<std::string>> v_array_modulo_aprobadoAPK;
+  std::vector<std::string> v_array_modulo_pasosAPK;
+  std::vector<int> v_array_totalPasosAPK;
+  // Lesson table.
+  std::vector<std::optional<std::string>> v_array_cursoLecciones;
+  std::vector<std::optional<std::string>> v_array_id_unidadLecciones;
+  std::vector<std::optional<std::string>> v_array_id_moduloLecciones;
+  std::vector<std::optional<std::string>> v_array_id_unidad_moduloLecciones;
+  std::vector<std::optional<std::string>> v_array_cursar_moduloLecciones;
+  std::vector<std::optional<std::string>> v_array_modulo_cursadoLecciones;
+  std::vector<std::optional<std::string>> v_array_modulo_aprobadoLecciones;
+  std::vector<std::optional<std::string>> v_array_modulo_pasosLecciones;
+  std::vector<std::optional<int>> v_array_totalPasosModuloLecciones;
+  // Evaluation table.
+  std::vector<std::optional<std::string>> v_array_cursoEvaluaciones;
+  std::vector<std::optional<std::string>> v_array_id_unidadEvaluaciones;
+  std::vector<std::optional<std::string>> v_array_id_moduloEvaluaciones;
+  std::vector<std::optional<std::string>> v_array_id_unidad_moduloEvaluaciones;
+  std::vector<std::optional<std::string>> v_array_cursar_moduloEvaluaciones;
+  std::vector<std::optional<std::string>> v_array_modulo_cursadoEvaluaciones;
+  std::vector<std::optional<std::string>> v_array_modulo_aprobadoEvaluaciones;
+  // The posttest reply: unit values and the posttest module's state.
+  std::optional<std::string> v_cursoAPKPosttest;
+  std::optional<std::string> v_id_unidadAPKPosttest;
+  std::optional<std::string> v_unidad_libreAPKPosttest;
+  std::optional<std::string> v_cursar_unidadAPKPosttest;
+  std::optional<std::string> v_aprueba_post_testAPKPosttest;
+  std::optional<std::string> v_cursar_moduloApp;
+  std::optional<std::string> v_modulo_cursadoApp;
+  std::optional<std::string> v_modulo_aprobadoApp;
 
  private:
   void enterLogin();

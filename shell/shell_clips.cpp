@@ -10,6 +10,7 @@
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "shell/shell_clips.h"
+#include "shell/unit_menu.h"
 
 namespace shell {
 
@@ -186,6 +187,7 @@ void registerShellBehaviours(rt::BehaviourRegistry& registry) {
   registry.add(file, "PopupSalir", bindPopupSalir, {needsInstanceAt("bt_yes", 2), needsInstanceAt("bt_not", 2)});
   registry.add(file, "UrlVoz", bindUrlVoz, {needsInstanceAt("btn_url_voz", 2)});
   registry.add(file, "PopMensajePlataforma", bindPopMensajePlataforma, {needsInstanceAt("cerrar_btn", 2)});
+  registerMenuBehaviours(registry);
 }
 
 }  // namespace shell
