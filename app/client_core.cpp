@@ -1,5 +1,6 @@
 #include "app/client_core.h"
 
+#include "lesson/frame/page_frame.h"
 #include "platform/config.h"
 #include "runtime/content_file.h"
 #include "runtime/content_library.h"
@@ -37,6 +38,7 @@ class ShellCore final : public ClientCore {
     static bool registered = false;
     if (!registered) {
       shell::registerShellBehaviours(rt::behaviourRegistry());
+      lesson::registerPageFrames(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_core.h"
+#include "lesson/frame/page_frame.h"
 #include "runtime/content_check.h"
 #include "shell/shell.h"
 
@@ -12,6 +13,7 @@ namespace {
 TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   rt::BehaviourRegistry registry;
   shell::registerShellBehaviours(registry);
+  lesson::registerPageFrames(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "lesson/frame/page_frame.h"
 #include "runtime/content_check.h"
 #include "runtime/dispatch.h"
 #include "shell/content_host.h"
@@ -19,7 +20,7 @@ namespace {
 
 using sim::Fault;
 
-// --- The stand-in page: test/lesson_page and the placeholders U4/L1P1, U4/L1P2.
+// --- The stand-in page test/lesson_page; the lesson pages U4/L1P1 .. carry the page frame.
 
 struct PaginaPrueba : rt::Behaviour {
   std::string id;    // the page id the file stands for
@@ -57,16 +58,15 @@ void bindPaginaPrueba(rt::Clip& clip, const rt::BindContext& context) {
 }
 
 void registerTestPages(rt::BehaviourRegistry& registry) {
-  for (const char* file : {"test/lesson_page", "U4/L1P1", "U4/L1P2"}) {
-    registry.add(file, "PaginaPrueba", bindPaginaPrueba,
-                 {rt::needsInstanceAt("contexto_txt", 2), rt::needsInstanceAt("siguiente_btn", 2),
-                  rt::needsInstanceAt("salir_btn", 2)});
-  }
+  registry.add("test/lesson_page", "PaginaPrueba", bindPaginaPrueba,
+               {rt::needsInstanceAt("contexto_txt", 2), rt::needsInstanceAt("siguiente_btn", 2),
+                rt::needsInstanceAt("salir_btn", 2)});
 }
 
 TEST(TestPages, CarryWhatTheirBehaviourAddresses) {
   rt::BehaviourRegistry registry;
   shell::registerShellBehaviours(registry);
+  lesson::registerPageFrames(registry);
   registerTestPages(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
@@ -89,6 +89,11 @@ class HostFixture : public ShellFixture {
   PaginaPrueba* shown(const std::string& name) {
     rt::Clip* p = page(name);
     return p && p->currentFrame() == 2 ? p->behaviour<PaginaPrueba>() : nullptr;
+  }
+  // A lesson page past its start frame.
+  bool started(const std::string& name) {
+    rt::Clip* p = page(name);
+    return p && p->currentFrame() >= 2;
   }
 
   // Signs in and opens the unit menu.
@@ -115,7 +120,7 @@ class HostFixture : public ShellFixture {
   void toPage(const std::string& ruta, const std::string& name) {
     toMenu();
     open(ruta);
-    ASSERT_TRUE(until([&] { return shown(name) != nullptr; })) << "frame " << frame();
+    ASSERT_TRUE(until([&] { return started(name); })) << "frame " << frame();
   }
 };
 
@@ -145,13 +150,13 @@ TEST_F(HostFixture, LessonRoadChecksLoadsMovesOnHandsBackAndExits) {
   ASSERT_TRUE(click("loader.lesson_page.siguiente_btn"));
   EXPECT_EQ(page("lesson_page"), nullptr);
   EXPECT_EQ(shell().rutaContenido, "U4/L1P2");
-  ASSERT_TRUE(until([&] { return shown("L1P2") != nullptr; }));
+  ASSERT_TRUE(until([&] { return started("L1P2"); }));
   EXPECT_EQ(requestsOf("verificaConexion").size(), checks + 2);
   EXPECT_EQ(tl.indexOf(drive().find("shell.loader")), 1);
   EXPECT_EQ(frame(), shell::kFrameLoad);
 
   // exitMovie: back to the unit menu, the loader off the display.
-  ASSERT_TRUE(click("loader.L1P2.salir_btn"));
+  ASSERT_TRUE(click("loader.L1P2.btnUnload"));
   EXPECT_TRUE(onMenu());
   EXPECT_EQ(frame(), shell::kFrameMenu);
   EXPECT_EQ(shell().paginasVistas, (std::vector<std::string>{"L1P1", "L1P2"}));
@@ -183,7 +188,7 @@ TEST_P(HostFailures, LandOnTheUnitMenuWithoutAMessage) {
   if (row.betweenPages) {
     toPage("U4/L1P1", "L1P1");
     row.arrange(*sim, shell());
-    ASSERT_TRUE(click("loader.L1P1.siguiente_btn"));
+    ASSERT_TRUE(click("loader.L1P1.btn_p2"));
   } else {
     toMenu();
     if (row.arrange) row.arrange(*sim, shell());
@@ -211,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostFixture, MissingNextPageIsLoadedOnlyAfterTheCheck) {
-  // L1P2's next page has no file: the check still goes first.
+  // A page asks for a page that has no file: the check still goes first.
   toPage("U4/L1P2", "L1P2");
   size_t checks = requestsOf("verificaConexion").size();
-  ASSERT_TRUE(click("loader.L1P2.siguiente_btn"));
+  rt::dispatch("page", [&] { shell().goMovie("L1P9"); });
   ASSERT_TRUE(until([&] { return onMenu(); }));
   EXPECT_EQ(requestsOf("verificaConexion").size(), checks + 1);
-  EXPECT_EQ(shell().rutaContenido, "U4/L1P3");
+  EXPECT_EQ(shell().rutaContenido, "U4/L1P9");
 }
 
 TEST_F(HostFixture, ExitButtonQuitsAtOnceWithoutClosingTheSession) {
