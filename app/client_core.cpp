@@ -1,6 +1,7 @@
 #include "app/client_core.h"
 
 #include "lesson/frame/page_frame.h"
+#include "lesson/presentation/presentation.h"
 #include "platform/config.h"
 #include "runtime/content_file.h"
 #include "runtime/content_library.h"
@@ -39,6 +40,7 @@ class ShellCore final : public ClientCore {
     if (!registered) {
       shell::registerShellBehaviours(rt::behaviourRegistry());
       lesson::registerPageFrames(rt::behaviourRegistry());
+      lesson::registerPresentation(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

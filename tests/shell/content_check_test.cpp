@@ -5,6 +5,7 @@
 
 #include "app/client_core.h"
 #include "lesson/frame/page_frame.h"
+#include "lesson/presentation/presentation.h"
 #include "runtime/content_check.h"
 #include "shell/shell.h"
 
@@ -14,6 +15,7 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   rt::BehaviourRegistry registry;
   shell::registerShellBehaviours(registry);
   lesson::registerPageFrames(registry);
+  lesson::registerPresentation(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }

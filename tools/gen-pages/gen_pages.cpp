@@ -13,6 +13,7 @@
 
 #include "content/page_rows.h"
 #include "lesson/frame/page_frame.h"
+#include "tools/gen-pages/presentation_pages.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ std::string pageXml(const content::PageRow& row) {
     << "\" w=\"120\" h=\"40\" caption=\"Menú\" fill=\"#C8553D\" captionColor=\"#FFFFFF\" size=\"18\"/>\n";
   o << "    <place name=\"popMensajes\" class=\"" << lesson::kPopupClass << "\" first=\"1\" last=\"" << last
     << "\" x=\"312\" y=\"150\" depth=\"1000\"/>\n";
+  o << genpages::presentationPlaces(row);
   o << "  </symbol>\n";
   // Done mark: frame 1 not done, frame 2 done.
   o << "  <symbol class=\"" << lesson::kMarkClass << "\" frames=\"2\">\n"
@@ -72,6 +74,7 @@ std::string pageXml(const content::PageRow& row) {
     << "    <place name=\"cerrar_btn\" kind=\"button\" first=\"4\" last=\"5\" x=\"140\" y=\"180\" w=\"120\" h=\"40\" "
        "caption=\"Cerrar\" fill=\"#E0E0E0\" size=\"18\"/>\n"
     << "  </symbol>\n";
+  o << genpages::presentationSymbols(row);
   o << "</content>\n";
   return o.str();
 }
