@@ -152,29 +152,37 @@ std::string ReplyNode::text() const {
   return value;
 }
 
-bool flagIsSet(std::string_view text) {
+std::optional<double> readDecimal(std::string_view text) {
   std::string_view t = trim(text);
+  // from_chars takes a '-' but no '+'.
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  std::string_view digits = !t.empty() && t.front() == '-' ? t.substr(1) : t;
   // Digits with an optional fraction and exponent; no "inf", "nan" or hex.
   std::size_t i = 0;
-  std::size_t digits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
+  std::size_t mantissa = 0;
+  while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++mantissa;
+  if (i < digits.size() && digits[i] == '.') {
     ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
+    while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++mantissa;
   }
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+  if (mantissa == 0) return std::nullopt;
+  if (i < digits.size() && (digits[i] == 'e' || digits[i] == 'E')) {
     ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t expDigits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++expDigits;
-    if (expDigits == 0) return false;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) ++i;
+    std::size_t exponent = 0;
+    while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++exponent;
+    if (exponent == 0) return std::nullopt;
   }
-  if (i != t.size()) return false;
+  if (i != digits.size()) return std::nullopt;
   double value = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return ec == std::errc() && end == t.data() + t.size() && value == 1.0;
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+bool flagIsSet(std::string_view text) {
+  std::optional<double> value = readDecimal(text);
+  return value && *value == 1.0;
 }
 
 ReplyParse parseReplyXml(std::string_view text) {

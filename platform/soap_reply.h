@@ -28,6 +28,11 @@ struct ReplyNode {
   std::string text() const;
 };
 
+// A text read as a decimal number, white space around it ignored: an
+// optional sign, digits with an optional fraction and exponent. Nothing for
+// an empty text or one that is no number ("inf", hex, words).
+std::optional<double> readDecimal(std::string_view text);
+
 // The flag rule: true when the text, read as a decimal number with white space
 // around it ignored, equals 1 ("1", "01", "1.0", " 1 "); "", "0", "yes" are not.
 bool flagIsSet(std::string_view text);

@@ -1,6 +1,7 @@
 #include "shell/board.h"
 
-#include <charconv>
+
+#include "platform/soap_reply.h"
 
 namespace shell {
 
@@ -18,34 +19,7 @@ bool isZero(const Valor& v) { return readFlag(v) == Flag::Zero; }
 
 }  // namespace
 
-std::optional<double> readNumber(std::string_view text) {
-  std::string_view t = trimBlanks(text);
-  std::string_view digits = t;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  // Digits with an optional fraction and exponent; no "inf", "nan" or hex.
-  size_t i = 0;
-  size_t mantissa = 0;
-  while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++mantissa;
-  if (i < digits.size() && digits[i] == '.') {
-    ++i;
-    while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++mantissa;
-  }
-  if (mantissa == 0) return std::nullopt;
-  if (i < digits.size() && (digits[i] == 'e' || digits[i] == 'E')) {
-    ++i;
-    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) ++i;
-    size_t exponent = 0;
-    while (i < digits.size() && digits[i] >= '0' && digits[i] <= '9') ++i, ++exponent;
-    if (exponent == 0) return std::nullopt;
-  }
-  if (i != digits.size()) return std::nullopt;
-  // from_chars takes no leading '+'.
-  std::string_view parse = !t.empty() && t.front() == '+' ? t.substr(1) : t;
-  double value = 0;
-  auto [end, ec] = std::from_chars(parse.data(), parse.data() + parse.size(), value);
-  if (ec != std::errc() || end != parse.data() + parse.size()) return std::nullopt;
-  return value;
-}
+std::optional<double> readNumber(std::string_view text) { return platform::readDecimal(text); }
 
 Flag readFlag(const Valor& value) {
   if (!value) return Flag::Neither;

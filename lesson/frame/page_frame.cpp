@@ -1,6 +1,7 @@
 #include "lesson/frame/page_frame.h"
 
-#include <charconv>
+
+#include "platform/soap_reply.h"
 
 #include "lesson/frame/step_report.h"
 #include "runtime/log.h"
@@ -25,29 +26,8 @@ std::string_view trimmed(std::string_view s) {
 // exponent): an empty item reads 0; text that is no number (hex, "inf",
 // words) reads nothing.
 std::optional<double> itemValue(std::string_view item) {
-  std::string_view t = trimmed(item);
-  if (t.empty()) return 0.0;
-  if (t.front() == '+') t.remove_prefix(1);
-  std::size_t i = 0;
-  std::size_t digits = 0;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  if (i < t.size() && t[i] == '.') {
-    ++i;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t expDigits = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++expDigits;
-    if (expDigits == 0) return std::nullopt;
-  }
-  if (i != t.size()) return std::nullopt;
-  double value = 0;
-  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return value;
+  if (trimmed(item).empty()) return 0.0;
+  return platform::readDecimal(item);
 }
 
 std::vector<std::string> splitAtCommas(std::string_view text) {

@@ -179,6 +179,8 @@ struct FailureRow {
   const char* ruta;
   std::function<void(sim::PlatformSim&, shell::Shell&)> arrange;
   bool betweenPages;  // the failure meets goMovie from a shown page
+  // The host shows nothing; the menu it lands on may report its own query.
+  int menuPopup = shell::kPopupHidden;
 };
 
 class HostFailures : public HostFixture, public ::testing::WithParamInterface<FailureRow> {};
@@ -195,7 +197,8 @@ TEST_P(HostFailures, LandOnTheUnitMenuWithoutAMessage) {
     open(row.ruta);
   }
   ASSERT_TRUE(until([&] { return onMenu(); })) << row.name;
-  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupHidden) << row.name;
+  settle();
+  EXPECT_EQ(frameOf("popMensajes"), row.menuPopup) << row.name;
   EXPECT_EQ(drive().find("shell.loader"), nullptr) << row.name;
   EXPECT_TRUE(requestsOf("cerrarSesion").empty()) << row.name;
 }
@@ -212,7 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"path_refused", "U4/../shell", nullptr, false},
         FailureRow{"check_unreadable", "U4/L1P1", [](auto& s, auto&) { fault(s, Fault::Malformed); }, false},
         FailureRow{"check_transfer_failure", "U4/L1P1", [](auto& s, auto&) { fault(s, Fault::Status500); }, false},
-        FailureRow{"check_refused_start", "U4/L1P1", [](auto&, auto& sh) { sh.urlJoxSoap = "0"; }, false}),
+        // The address is unusable for the menu's own lessons query as well,
+        // whose refused start the menu shows as frame 4.
+        FailureRow{"check_refused_start", "U4/L1P1", [](auto&, auto& sh) { sh.urlJoxSoap = "0"; }, false,
+                   shell::kPopupReintento}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostFixture, MissingNextPageIsLoadedOnlyAfterTheCheck) {
