@@ -191,45 +191,58 @@ void MenuStay::completeHandlerDatosModuloLecciones(const SoapOutcome& outcome) {
   }
 }
 
+namespace {
+
+// The columns of one table (lessons or evaluations), filled row by row from
+// the held lessons reply. The evaluation table has no done-steps columns.
+struct TableColumns {
+  std::vector<Valor>* curso;
+  std::vector<Valor>* idUnidad;
+  std::vector<Valor>* idModulo;
+  std::vector<Valor>* idUnidadModulo;
+  std::vector<Valor>* cursar;
+  std::vector<Valor>* cursado;
+  std::vector<Valor>* aprobado;
+  std::vector<Valor>* pasos = nullptr;
+  std::vector<std::optional<int>>* totalPasos = nullptr;
+};
+
+// Row p takes the record whose code matches codes[p]; a later record with the
+// same code overwrites an earlier one; a row without a record stays absent.
+void fillTable(Shell& s, const std::vector<std::string>& codes, const TableColumns& t) {
+  for (auto* column : {t.curso, t.idUnidad, t.idModulo, t.idUnidadModulo, t.cursar, t.cursado, t.aprobado, t.pasos}) {
+    if (column) column->assign(kLecciones, std::nullopt);
+  }
+  if (t.totalPasos) t.totalPasos->assign(kLecciones, std::nullopt);
+  for (size_t p = 0; p < codes.size() && p < kLecciones; ++p) {
+    for (size_t i = 0; i < s.v_array_cod_moduloAPK.size(); ++i) {
+      if (s.v_array_cod_moduloAPK[i] != codes[p]) continue;
+      (*t.curso)[p] = s.v_cursoAPK;
+      (*t.idUnidad)[p] = s.v_id_unidadAPK;
+      (*t.idModulo)[p] = s.v_array_id_moduloAPK[i];
+      (*t.idUnidadModulo)[p] = s.v_array_id_unidad_moduloAPK[i];
+      (*t.cursar)[p] = s.v_array_cursar_moduloAPK[i];
+      (*t.cursado)[p] = s.v_array_modulo_cursadoAPK[i];
+      (*t.aprobado)[p] = s.v_array_modulo_aprobadoAPK[i];
+      if (t.pasos) (*t.pasos)[p] = s.v_array_modulo_pasosAPK[i];
+      if (t.totalPasos) (*t.totalPasos)[p] = s.v_array_totalPasosAPK[i];
+    }
+  }
+}
+
+}  // namespace
+
 void MenuStay::asignaDatosModulos() {
   Shell& s = shell_;
-  for (auto* column : {&s.v_array_cursoLecciones, &s.v_array_id_unidadLecciones, &s.v_array_id_moduloLecciones,
-                       &s.v_array_id_unidad_moduloLecciones, &s.v_array_cursar_moduloLecciones,
-                       &s.v_array_modulo_cursadoLecciones, &s.v_array_modulo_aprobadoLecciones,
-                       &s.v_array_modulo_pasosLecciones, &s.v_array_cursoEvaluaciones,
-                       &s.v_array_id_unidadEvaluaciones, &s.v_array_id_moduloEvaluaciones,
-                       &s.v_array_id_unidad_moduloEvaluaciones, &s.v_array_cursar_moduloEvaluaciones,
-                       &s.v_array_modulo_cursadoEvaluaciones, &s.v_array_modulo_aprobadoEvaluaciones}) {
-    column->assign(kLecciones, std::nullopt);
-  }
-  s.v_array_totalPasosModuloLecciones.assign(kLecciones, std::nullopt);
-  // A later record with the same code overwrites an earlier one.
-  for (size_t p = 0; p < s.v_array_modulosLecciones.size() && p < kLecciones; ++p) {
-    for (size_t i = 0; i < s.v_array_cod_moduloAPK.size(); ++i) {
-      if (s.v_array_cod_moduloAPK[i] != s.v_array_modulosLecciones[p]) continue;
-      s.v_array_cursoLecciones[p] = s.v_cursoAPK;
-      s.v_array_id_unidadLecciones[p] = s.v_id_unidadAPK;
-      s.v_array_id_moduloLecciones[p] = s.v_array_id_moduloAPK[i];
-      s.v_array_id_unidad_moduloLecciones[p] = s.v_array_id_unidad_moduloAPK[i];
-      s.v_array_cursar_moduloLecciones[p] = s.v_array_cursar_moduloAPK[i];
-      s.v_array_modulo_cursadoLecciones[p] = s.v_array_modulo_cursadoAPK[i];
-      s.v_array_modulo_aprobadoLecciones[p] = s.v_array_modulo_aprobadoAPK[i];
-      s.v_array_modulo_pasosLecciones[p] = s.v_array_modulo_pasosAPK[i];
-      s.v_array_totalPasosModuloLecciones[p] = s.v_array_totalPasosAPK[i];
-    }
-  }
-  for (size_t p = 0; p < s.v_array_modulosEvaluaciones.size() && p < kLecciones; ++p) {
-    for (size_t i = 0; i < s.v_array_cod_moduloAPK.size(); ++i) {
-      if (s.v_array_cod_moduloAPK[i] != s.v_array_modulosEvaluaciones[p]) continue;
-      s.v_array_cursoEvaluaciones[p] = s.v_cursoAPK;
-      s.v_array_id_unidadEvaluaciones[p] = s.v_id_unidadAPK;
-      s.v_array_id_moduloEvaluaciones[p] = s.v_array_id_moduloAPK[i];
-      s.v_array_id_unidad_moduloEvaluaciones[p] = s.v_array_id_unidad_moduloAPK[i];
-      s.v_array_cursar_moduloEvaluaciones[p] = s.v_array_cursar_moduloAPK[i];
-      s.v_array_modulo_cursadoEvaluaciones[p] = s.v_array_modulo_cursadoAPK[i];
-      s.v_array_modulo_aprobadoEvaluaciones[p] = s.v_array_modulo_aprobadoAPK[i];
-    }
-  }
+  fillTable(s, s.v_array_modulosLecciones,
+            {&s.v_array_cursoLecciones, &s.v_array_id_unidadLecciones, &s.v_array_id_moduloLecciones,
+             &s.v_array_id_unidad_moduloLecciones, &s.v_array_cursar_moduloLecciones,
+             &s.v_array_modulo_cursadoLecciones, &s.v_array_modulo_aprobadoLecciones,
+             &s.v_array_modulo_pasosLecciones, &s.v_array_totalPasosModuloLecciones});
+  fillTable(s, s.v_array_modulosEvaluaciones,
+            {&s.v_array_cursoEvaluaciones, &s.v_array_id_unidadEvaluaciones, &s.v_array_id_moduloEvaluaciones,
+             &s.v_array_id_unidad_moduloEvaluaciones, &s.v_array_cursar_moduloEvaluaciones,
+             &s.v_array_modulo_cursadoEvaluaciones, &s.v_array_modulo_aprobadoEvaluaciones});
 }
 
 void MenuStay::onFrame(rt::Frame frame) {
