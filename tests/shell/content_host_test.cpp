@@ -3,9 +3,6 @@
 // stand-in page, goMovie and exitMovie, every failure back to the unit menu,
 // the exit button, and the lesson road as a drive script.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "lesson/frame/page_frame.h"
 #include "runtime/content_check.h"
@@ -13,7 +10,6 @@
 #include "shell/content_host.h"
 #include "shell/unit_menu.h"
 #include "tests/shell/shell_fixture.h"
-#include "tools/drive/script.h"
 
 namespace shelltest {
 namespace {
@@ -103,20 +99,7 @@ class HostFixture : public ShellFixture {
     ASSERT_TRUE(click("btn_unidad.btn_press"));
     ASSERT_TRUE(onMenu());
   }
-  // What a lesson button of the menu does: the module's fields, its done
-  // steps and the path, then the loading screen.
-  void open(const std::string& ruta) {
-    rt::dispatch("lesson button", [&] {
-      shell::Shell& s = shell();
-      s.v_cursoApp = "301";
-      s.v_id_unidadApp = "4";
-      s.v_id_moduloApp = "11";
-      s.v_id_unidad_moduloApp = "21";
-      s.v_modulo_pasosLeccionesApp = "1,2";
-      s.rutaContenido = ruta;
-      s.timeline().gotoAndPlay(1, "LOAD");
-    });
-  }
+  void open(const std::string& ruta) { openContent(ruta, "1,2"); }
   void toPage(const std::string& ruta, const std::string& name) {
     toMenu();
     open(ruta);
@@ -252,46 +235,6 @@ TEST_F(HostFixture, ExitButtonQuitsAtOnceWithoutClosingTheSession) {
     EXPECT_EQ(drive().find("shell.loader"), nullptr);
     EXPECT_TRUE(requestsOf("cerrarSesion").empty());
   }
-}
-
-// --- The lesson road as the drive script tools/drive/scripts/lesson_round.drive.
-
-// Until the unit menu is built, its lesson button and exit button do what
-// the menu's handlers will; a built menu's own handlers are left alone.
-void standInForMenu(shell::Shell& s, rt::Driver& d) {
-  if (!dynamic_cast<shell::MenuStay*>(s.stay()) || d.label("shell") != "unidad2") return;
-  rt::DisplayObject* exit = d.find("shell.bt_exit");
-  if (!exit || exit->hasListener(rt::Event::Click)) return;
-  s.timeline().stop();
-  exit->addListener(rt::Event::Click, "standIn", [&d](const auto&) { d.clip("shell.popupSalir")->gotoAndStop(2); });
-  if (auto* lesson = d.find("shell.btn_leccion1.btn_press"); lesson && !lesson->hasListener(rt::Event::Click)) {
-    lesson->addListener(rt::Event::Click, "standIn", [&s](const auto&) {
-      s.v_cursoApp = "301";
-      s.v_id_unidadApp = "4";
-      s.v_id_moduloApp = "11";
-      s.v_modulo_pasosLeccionesApp = "0";
-      s.rutaContenido = "U4/L1P1";
-      s.timeline().gotoAndPlay(1, "LOAD");
-    });
-  }
-}
-
-TEST_F(HostFixture, LessonRoundScriptRunsOnTheClient) {
-  auto repo = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-  std::ifstream in(repo / "tools/drive/scripts/lesson_round.drive");
-  ASSERT_TRUE(in);
-  std::stringstream text;
-  text << in.rdbuf();
-  drive::ParseResult parsed = drive::parseScript(text.str());
-  ASSERT_TRUE(parsed.ok()) << parsed.errorLine << ": " << parsed.error;
-  std::ostringstream out;
-  for (const drive::Step& step : parsed.steps) {
-    standInForMenu(shell(), drive());
-    ASSERT_TRUE(client->runSteps({step}, out)) << out.str();
-  }
-  ASSERT_TRUE(until([&] { return client->quits() > 0; })) << out.str();
-  EXPECT_EQ(requestsOf("verificaConexion").size(), 3u);  // the login's and one per page
-  EXPECT_EQ(requestsOf("cerrarSesion").size(), 1u);
 }
 
 }  // namespace

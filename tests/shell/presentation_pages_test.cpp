@@ -25,16 +25,7 @@ class PageRun : public ShellFixture {
     signIn("ana", "ana2024");
     ASSERT_TRUE(click("btn_unidad.btn_press"));
     ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-    rt::dispatch("lesson button", [&] {
-      shell::Shell& s = shell();
-      s.v_cursoApp = "301";
-      s.v_id_unidadApp = "4";
-      s.v_id_moduloApp = "11";
-      s.v_id_unidad_moduloApp = "21";
-      s.v_modulo_pasosLeccionesApp = "0";
-      s.rutaContenido = "U4/" + id;
-      s.timeline().gotoAndPlay(1, "LOAD");
-    });
+    openContent("U4/" + id);
     ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
   }
   // Steps frames without waiting on the network (the content's own run).

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/dispatch.h"
 #include "runtime/text_field.h"
 #include "shell/shell.h"
 #include "tools/drive/runner.h"
@@ -76,6 +77,21 @@ class ShellFixture : public ::testing::Test {
     typeLogin(user, pass);
     ASSERT_TRUE(click("login_btn"));
     until([&] { return frame() == shell::kFrameMain || frameOf("login_datos_mc") == 1; });
+  }
+
+  // What a module button of the menu does: the module's fields, its done
+  // steps and the path, then the loading screen.
+  void openContent(const std::string& ruta, const std::string& pasos = "0") {
+    rt::dispatch("lesson button", [&] {
+      shell::Shell& s = shell();
+      s.v_cursoApp = "301";
+      s.v_id_unidadApp = "4";
+      s.v_id_moduloApp = "11";
+      s.v_id_unidad_moduloApp = "21";
+      s.v_modulo_pasosLeccionesApp = pasos;
+      s.rutaContenido = ruta;
+      s.timeline().gotoAndPlay(1, "LOAD");
+    });
   }
 
   std::vector<sim::SimRequest> requestsOf(const std::string& op) {
