@@ -113,7 +113,7 @@ std::string presentationPlaces(const content::PageRow& row) {
     for (const auto& b : content::speakerButtonsOf(row.id)) {
       const int col = i % 3, line = i / 3;
       o << "    <place class=\"" << b.className << "\" first=\"" << content::kVideoShownAt << "\" last=\"" << last
-        << "\" x=\"" << 840 + col * 56 << "\" y=\"" << 40 + line * 52 << "\"/>\n";
+        << "\" x=\"" << 840 + col * 56 << "\" y=\"" << 70 + line * 52 << "\"/>\n";
       ++i;
     }
   }
