@@ -72,7 +72,8 @@ void bindWordTimer(rt::Clip& clip, const RondaPalabra& ronda) {
     rt::Clip* page = pageOf(clip);
     if (!waitsOnWord(page, ronda)) return;
     page->gotoAndPlay(content::timeOutLabel(ronda.word));
-    if (ronda.timeOutStopsSounds()) stopAllSounds(clip);
+    // Note: the jump takes the timer off the display; the page stays on it.
+    if (ronda.timeOutStopsSounds()) stopAllSounds(*page);
   });
 }
 

@@ -1,0 +1,82 @@
+// The choice pages and the letter game through the shell against the
+// simulator: each waits on its questions or words, is answered by clicks,
+// reports its step and hands over to the next page.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/choice_pages.h"
+#include "content/letter_game.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace {
+
+using shelltest::ShellFixture;
+
+class ActivityPage : public ShellFixture {
+ protected:
+  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
+  void openPage(const std::string& id) {
+    signIn("ana", "ana2024");
+    ASSERT_TRUE(click("btn_unidad.btn_press"));
+    ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
+    openContent("U4/" + id);
+    ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
+  }
+  bool waitsOn(const std::string& id, int frame) {
+    return drive().framesUntil([&] { return page(id) && page(id)->currentFrame() == frame; }, 2000) &&
+           !page(id)->isPlaying();
+  }
+  bool clickOn(const std::string& id, const std::string& path) { return click("loader." + id + "." + path); }
+  // The page reports its step with its page number and the next page loads.
+  void expectReportAndHandOver(const std::string& id, const std::string& next) {
+    ASSERT_TRUE(until([&] { return page(next) != nullptr; }, 30000));
+    auto reports = requestsOf("registraTiempo");
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string step = "<nombre_paso xsi:type=\"xsd:string\">" + id.substr(3, 1) + "</nombre_paso>";
+    EXPECT_NE(reports[0].body.find(step), std::string::npos);
+  }
+};
+
+TEST_F(ActivityPage, OneTryChoicePageIsAnsweredQuestionByQuestion) {
+  openPage("L1P4");
+  for (const content::OneTryQuestion& q : content::oneTryQuestions()) {
+    ASSERT_TRUE(waitsOn("L1P4", q.waitsAt)) << "question " << q.number;
+    // Right answers on odd questions, wrong on even ones.
+    ASSERT_TRUE(clickOn("L1P4", q.number % 2 ? "alternativaBuena.btn" : "alternativaMala"));
+  }
+  ASSERT_TRUE(drive().framesUntil([&] { return page("L1P4")->currentFrame() > content::kValidaFrame; }, 400));
+  EXPECT_EQ(page("L1P4")->currentLabel(), "feedbackmal") << "four right answers";
+  expectReportAndHandOver("L1P4", "L1P5");
+}
+
+TEST_F(ActivityPage, RetryChoicePageWaitsUntilEachRightAnswer) {
+  openPage("L2P4");
+  for (const content::RetryQuestion& q : content::retryQuestions()) {
+    ASSERT_TRUE(waitsOn("L2P4", q.waitsAt)) << "question " << q.number;
+    ASSERT_TRUE(clickOn("L2P4", "alternativaMala"));
+    drive().frames(40);
+    EXPECT_EQ(page("L2P4")->currentFrame(), q.waitsAt) << "a wrong answer keeps the question";
+    ASSERT_TRUE(clickOn("L2P4", "alternativaBuena"));
+  }
+  expectReportAndHandOver("L2P4", "L2P5");
+  EXPECT_TRUE(requestsOf("registraTiempo").size() == 1u);
+}
+
+TEST_F(ActivityPage, LetterGameIsSpelledWordByWord) {
+  openPage("L4P3");
+  for (const content::RondaPalabra& r : content::rondasPalabra()) {
+    ASSERT_TRUE(waitsOn("L4P3", r.stopFrame)) << "word " << r.word;
+    if (r.word == 1) {
+      ASSERT_TRUE(clickOn("L4P3", "malo1_1"));
+    }
+    for (int k = r.letters; k >= 1; --k) {
+      ASSERT_TRUE(clickOn("L4P3", "ficha" + std::to_string(r.word) + "_" + std::to_string(k)));
+    }
+    EXPECT_EQ(frameOf("loader.L4P3." + content::slotName(r.word, 1)), content::kSlotFilled);
+  }
+  expectReportAndHandOver("L4P3", "L4P4");
+}
+
+}  // namespace
