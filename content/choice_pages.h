@@ -51,6 +51,18 @@ inline constexpr std::string_view kRetryWrongClass = "respuestaMala_mc_128";
 inline constexpr Frame kRetryRightEnd = 40;  // stops, counts, stars, resumes the page
 inline constexpr Frame kRetryWrongEnd = 30;  // stops and rests
 
+// Classes that the page files give the members of both pages (content
+// names: the pages' counters, plain feedback clips, blocker and clock).
+inline constexpr std::string_view kPreguntasClass = "preguntas_mc";
+inline constexpr std::string_view kBuenasClass = "buenas_mc";
+inline constexpr std::string_view kMalasClass = "malas_mc";
+inline constexpr std::string_view kPuntajeClass = "puntaje_mc";
+inline constexpr std::string_view kBienClass = "bien_mc";
+inline constexpr std::string_view kEstrellasClass = "sonido_estrellas_mc";
+inline constexpr std::string_view kMalMcClass = "mal_mc_clip";  // also L4P3's `mal_mc`
+inline constexpr std::string_view kBloqueoClass = "bloqueo_mc";
+inline constexpr std::string_view kRelojClass = "reloj_mc";
+
 // The course's words for the questions: placeholders until the course owner
 // gives them. One row per question of either page.
 struct ChoiceWords {

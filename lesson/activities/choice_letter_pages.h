@@ -24,10 +24,6 @@ class EleccionUnIntento : public rt::Behaviour {
   rt::Clip& page_;
 };
 
-// Content classes of the pages' counters and plain feedback clips, by member.
-inline constexpr std::string_view kCounterClasses[] = {"preguntas_mc", "buenas_mc", "malas_mc", "puntaje_mc"};
-inline constexpr std::string_view kPlainFeedbackClasses[] = {"bien_mc", "sonido_estrellas_mc", "mal_mc_clip"};
-
 // The class of slot K of word W on L4P3 ("casilla3_5"); each shows its own letter.
 std::string slotClassOf(int word, int slot);
 

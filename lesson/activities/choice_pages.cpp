@@ -191,15 +191,15 @@ void registerChoicePages(rt::BehaviourRegistry& registry) {
   addClip(registry, kRetryPage, content::kRetryWrongClass, bindRetryWrong,
           {rt::needsLabel("in"), rt::needsFrame(content::kRetryWrongEnd)});
 
-  for (std::string_view page : {kOneTryPage, kRetryPage}) {
-    for (std::string_view c : kCounterClasses) {
-      if (page == kRetryPage && c == "puntaje_mc") continue;
-      registerCounter(registry, page, c);
-    }
-    registerPlainFeedback(registry, page, "sonido_estrellas_mc");
+  for (std::string_view c : {content::kPreguntasClass, content::kBuenasClass, content::kMalasClass}) {
+    registerCounter(registry, kOneTryPage, c);
+    registerCounter(registry, kRetryPage, c);
   }
-  registerPlainFeedback(registry, kOneTryPage, "bien_mc");
-  registerPlainFeedback(registry, kRetryPage, "mal_mc_clip");
+  registerCounter(registry, kOneTryPage, content::kPuntajeClass);
+  registerPlainFeedback(registry, kOneTryPage, content::kEstrellasClass);
+  registerPlainFeedback(registry, kRetryPage, content::kEstrellasClass);
+  registerPlainFeedback(registry, kOneTryPage, content::kBienClass);
+  registerPlainFeedback(registry, kRetryPage, content::kMalMcClass);
 }
 
 void registerChoiceLetterPages(rt::BehaviourRegistry& registry) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/choice_pages.h"
 #include "content/letter_game.h"
 #include "content/page_rows.h"
 #include "lesson/activities/choice_letter_pages.h"
@@ -158,7 +159,7 @@ void registerLetterGame(rt::BehaviourRegistry& registry) {
   }
   registry.add(
       file, std::string(content::kDistractorClass), [](rt::Clip& clip, const rt::BindContext&) { bindDistractor(clip); });
-  registerPlainFeedback(registry, content::kLetterGamePage, "mal_mc_clip");
+  registerPlainFeedback(registry, content::kLetterGamePage, content::kMalMcClass);
 }
 
 }  // namespace lesson

@@ -83,7 +83,7 @@ void feedbackSymbol(std::ostream& o, std::string_view cls, int frames, std::stri
 
 // The question clip: frame `first + k - 1` shows question k.
 void questionSymbol(std::ostream& o, std::span<const content::ChoiceWords> words, int frames, int first) {
-  o << "  <symbol class=\"preguntas_mc\" frames=\"" << frames << "\" w=\"800\" h=\"60\">\n";
+  o << "  <symbol class=\"" << content::kPreguntasClass << "\" frames=\"" << frames << "\" w=\"800\" h=\"60\">\n";
   for (std::size_t k = 0; k < words.size(); ++k) {
     const int f = first + static_cast<int>(k);
     o << "    <place name=\"texto\" kind=\"text\" first=\"" << f << "\" last=\"" << f
@@ -111,7 +111,7 @@ void oneTryPage(const content::PageRow& row, Xml& x) {
   label(p, "fin", content::kFeedbackMalEnd + 1);
   textPlace(p, "titulo", "Choose the right answer. [placeholder]", 3, questions.front().waitsAt - 1, 112, 200, 800,
             60, 28);
-  clipPlace(p, "preguntas", "preguntas_mc", 3, content::kValidaFrame, 112, 120);
+  clipPlace(p, "preguntas", content::kPreguntasClass, 3, content::kValidaFrame, 112, 120);
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const content::OneTryQuestion& q = questions[i];
     const Frame end = i + 1 < questions.size() ? questions[i + 1].waitsAt - 1 : content::kValidaFrame - 1;
@@ -120,13 +120,13 @@ void oneTryPage(const content::PageRow& row, Xml& x) {
     clipPlace(p, "alternativaMala", content::kWrongAlternativeClass, q.waitsAt, end, wrongX(q.number), kAltY);
     textPlace(p, "textoMala", words[i].wrong, q.waitsAt, end, wrongX(q.number) + 20, kAltY + 20, kAltW - 40, 40, 22);
   }
-  clipPlace(p, "bloqueo", "bloqueo_mc", questions.front().waitsAt, content::kValidaFrame, 140, 230);
-  clipPlace(p, "reloj", "reloj_mc", 3, last, 880, 40);
-  clipPlace(p, "buenas", "buenas_mc", 3, last, 40, 440);
-  clipPlace(p, "malas", "malas_mc", 3, last, 220, 440);
-  clipPlace(p, "puntaje", "puntaje_mc", 3, last, 400, 440);
-  clipPlace(p, "bien", "bien_mc", 3, last, 412, 360);
-  clipPlace(p, "sonido_estrellas", "sonido_estrellas_mc", 3, last, 620, 440);
+  clipPlace(p, "bloqueo", content::kBloqueoClass, questions.front().waitsAt, content::kValidaFrame, 140, 230);
+  clipPlace(p, "reloj", content::kRelojClass, 3, last, 880, 40);
+  clipPlace(p, "buenas", content::kBuenasClass, 3, last, 40, 440);
+  clipPlace(p, "malas", content::kMalasClass, 3, last, 220, 440);
+  clipPlace(p, "puntaje", content::kPuntajeClass, 3, last, 400, 440);
+  clipPlace(p, "bien", content::kBienClass, 3, last, 412, 360);
+  clipPlace(p, "sonido_estrellas", content::kEstrellasClass, 3, last, 620, 440);
   clipPlace(p, "mal", content::kMalClass, 3, last, 412, 360);
   textPlace(p, "cierreBien", "Great work! [placeholder]", content::kValidaFrame + 1, content::kFeedbackBienEnd, 112,
             200, 800, 60, 28);
@@ -152,22 +152,22 @@ void oneTryPage(const content::PageRow& row, Xml& x) {
   boxPlace(s, "elegida", 2, content::kWrongAlternativeRest, 0, 0, kAltW, kAltH, "#C8553D", {}, false);
   s << "  </symbol>\n";
   // The blocker: open on frame 1; frame 2 covers both alternatives.
-  s << "  <symbol class=\"bloqueo_mc\" frames=\"2\">\n";
+  s << "  <symbol class=\"" << content::kBloqueoClass << "\" frames=\"2\">\n";
   boxPlace(s, "cubierta", 2, 2, 0, 0, 744, 140, "#9AA5B1", {}, false);
   s << "  </symbol>\n";
   // The clock: at rest on frame 1, runs from frame 2; it sets no limit.
-  s << "  <symbol class=\"reloj_mc\" frames=\"97\" w=\"100\" h=\"40\">\n";
+  s << "  <symbol class=\"" << content::kRelojClass << "\" frames=\"97\" w=\"100\" h=\"40\">\n";
   boxPlace(s, "esfera", 1, 1, 0, 0, 100, 40, "#D0D0D0", "--");
   for (int q = 0; q < 4; ++q) {
     boxPlace(s, "esfera", 2 + q * 24, 25 + q * 24, 0, 0, 100, 40, "#F2C14E", std::string(static_cast<std::size_t>(q + 1), '*'));
   }
   s << "  </symbol>\n";
   const int counts = static_cast<int>(questions.size()) + 1;
-  counterSymbol(s, "buenas_mc", counts, "Right: ");
-  counterSymbol(s, "malas_mc", counts, "Wrong: ");
-  counterSymbol(s, "puntaje_mc", counts, "Score: ");
-  feedbackSymbol(s, "bien_mc", 30, "Right!", "#6BBF59");
-  feedbackSymbol(s, "sonido_estrellas_mc", 20, "* * *", "#F2C14E");
+  counterSymbol(s, content::kBuenasClass, counts, "Right: ");
+  counterSymbol(s, content::kMalasClass, counts, "Wrong: ");
+  counterSymbol(s, content::kPuntajeClass, counts, "Score: ");
+  feedbackSymbol(s, content::kBienClass, 30, "Right!", "#6BBF59");
+  feedbackSymbol(s, content::kEstrellasClass, 20, "* * *", "#F2C14E");
   feedbackSymbol(s, content::kMalClass, content::kMalResume, "Wrong", "#C8553D");
 }
 
@@ -180,7 +180,7 @@ void retryPage(const content::PageRow& row, Xml& x) {
   const Frame last = row.cuadroReporte - 1;
   textPlace(p, "titulo", "Choose the right answer. [placeholder]", 3, questions.front().waitsAt - 1, 112, 200, 800,
             60, 28);
-  clipPlace(p, "preguntas", "preguntas_mc", 3, last, 112, 120);
+  clipPlace(p, "preguntas", content::kPreguntasClass, 3, last, 112, 120);
   for (std::size_t i = 0; i < questions.size(); ++i) {
     const content::RetryQuestion& q = questions[i];
     const Frame end = i + 1 < questions.size() ? questions[i + 1].waitsAt - 1 : q.waitsAt + 20;
@@ -189,10 +189,10 @@ void retryPage(const content::PageRow& row, Xml& x) {
     clipPlace(p, "alternativaMala", content::kRetryWrongClass, q.waitsAt, end, wrongX(q.number), kAltY);
     textPlace(p, "textoMala", words[i].wrong, q.waitsAt, end, wrongX(q.number) + 20, kAltY + 20, kAltW - 40, 40, 22);
   }
-  clipPlace(p, "buenas", "buenas_mc", 3, last, 40, 440);
-  clipPlace(p, "malas", "malas_mc", 3, last, 220, 440);
-  clipPlace(p, "sonido_estrellas", "sonido_estrellas_mc", 3, last, 620, 440);
-  clipPlace(p, "mal_mc", "mal_mc_clip", 3, last, 412, 360);
+  clipPlace(p, "buenas", content::kBuenasClass, 3, last, 40, 440);
+  clipPlace(p, "malas", content::kMalasClass, 3, last, 220, 440);
+  clipPlace(p, "sonido_estrellas", content::kEstrellasClass, 3, last, 620, 440);
+  clipPlace(p, "mal_mc", content::kMalMcClass, 3, last, 412, 360);
   textPlace(p, "cierre", "Well done! [placeholder]", questions.back().waitsAt + 21, last, 112, 200, 800, 60, 28);
 
   auto& s = x.symbols;
@@ -209,11 +209,11 @@ void retryPage(const content::PageRow& row, Xml& x) {
   boxPlace(s, "fondo", 1, content::kRetryWrongEnd, 0, 0, kAltW, kAltH, "#E8EEF6");
   boxPlace(s, "elegida", 2, content::kRetryWrongEnd - 1, 0, 0, kAltW, kAltH, "#C8553D", {}, false);
   s << "  </symbol>\n";
-  counterSymbol(s, "buenas_mc", static_cast<int>(questions.size()) + 1, "Right: ");
+  counterSymbol(s, content::kBuenasClass, static_cast<int>(questions.size()) + 1, "Right: ");
   // Wrong clicks have no upper bound; the counter stays on its last frame.
-  counterSymbol(s, "malas_mc", 41, "Wrong: ");
-  feedbackSymbol(s, "sonido_estrellas_mc", 20, "* * *", "#F2C14E");
-  feedbackSymbol(s, "mal_mc_clip", 24, "Try again", "#C8553D");
+  counterSymbol(s, content::kMalasClass, 41, "Wrong: ");
+  feedbackSymbol(s, content::kEstrellasClass, 20, "* * *", "#F2C14E");
+  feedbackSymbol(s, content::kMalMcClass, 24, "Try again", "#C8553D");
 }
 
 // --- L4P3
@@ -236,7 +236,7 @@ void letterPage(const content::PageRow& row, Xml& x) {
   const auto words = content::letterWords();
   textPlace(p, "titulo", "Spell the word before the time runs out. [placeholder]", 3, wordFirst(rondas.front()) - 1,
             112, 200, 800, 60, 28);
-  clipPlace(p, "mal_mc", "mal_mc_clip", 3, row.cuadroReporte - 1, 412, 460);
+  clipPlace(p, "mal_mc", content::kMalMcClass, 3, row.cuadroReporte - 1, 412, 460);
   for (const content::RondaPalabra& r : rondas) {
     const std::string_view word = words[static_cast<std::size_t>(r.word - 1)].word;
     const std::string_view distractors = words[static_cast<std::size_t>(r.word - 1)].distractors;
@@ -304,7 +304,7 @@ void letterPage(const content::PageRow& row, Xml& x) {
     << "\">\n";
   boxPlace(s, "ficha", 1, 1, 0, 0, kTile, kTile, "#F2C14E");
   s << "  </symbol>\n";
-  feedbackSymbol(s, "mal_mc_clip", 24, "Wrong letter", "#C8553D");
+  feedbackSymbol(s, content::kMalMcClass, 24, "Wrong letter", "#C8553D");
 }
 
 }  // namespace
