@@ -243,7 +243,7 @@ void letterPage(const content::PageRow& row, Xml& x) {
     const Frame first = wordFirst(r);
     const Frame last = r.resumeFrame();
     label(p, content::timeOutLabel(r.word), r.resumeFrame() + 1);
-    clipPlace(p, "reloj", r.timerClass, first, last, 880, 40);
+    clipPlace(p, "reloj", r.timerClass, first, last, 760, 20);
     clipPlace(p, content::counterName(r.word), r.counterClass, first, last, 40, 40);
     const int n = r.letters;
     const int pieces = n + static_cast<int>(distractors.size());
