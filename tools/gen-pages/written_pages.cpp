@@ -21,6 +21,8 @@ constexpr Frame kCounterFrames = 40;  // counts 0 .. 39
 constexpr Frame kMarkFrames = 12;
 constexpr Frame kWrongFrames = 24;
 constexpr Frame kHintFrames = 48;
+// The right column starts below the shell's exit button, which stands over content.
+constexpr int kTop = 64;
 
 struct Writer {
   const content::PageRow& row;
@@ -112,7 +114,7 @@ struct Writer {
 void reintento(Writer& w, const WrittenPage& page) {
   for (std::size_t i = 0; i < page.items.size(); ++i) {
     const int k = page.items[i].number;
-    const int y = 10 + static_cast<int>(i) * 52;
+    const int y = kTop + static_cast<int>(i) * 46;
     w.label(std::to_string(k) + ".", w.whole(), 790, y);
     w.field("respuesta" + std::to_string(k) + "a", w.whole(), 815, y, 140);
     w.button("check" + std::to_string(k) + "_btn", w.whole(), 960, y, 56, "OK");
@@ -149,7 +151,7 @@ void marcas(Writer& w, const WrittenPage& page, bool beside) {
     const int k = page.items[i].number;
     const int col = static_cast<int>(i) / perColumn;
     const int x = beside ? 790 + col * 118 : 150 + col * 420;
-    const int y = 10 + (static_cast<int>(i) % perColumn) * (beside ? 58 : 66);
+    const int y = (beside ? kTop : 10) + (static_cast<int>(i) % perColumn) * (beside ? 50 : 66);
     w.label(std::to_string(k), w.whole(), x, y);
     w.field("respuesta" + std::to_string(k), w.whole(), x + 30, y, fieldW);
     w.marks(k, w.whole(), x + 34 + fieldW, y);
