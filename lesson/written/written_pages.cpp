@@ -138,7 +138,7 @@ FlujoEscritoMarcas::FlujoEscritoMarcas(rt::Clip& page, MarcoPagina& marco, const
 }
 
 void FlujoEscritoMarcas::respuestaUno() {
-  // Every gap's text is copied before any is judged.
+  // Every gap is copied and matched before any mark starts.
   std::vector<bool> right;
   for (const content::WrittenItem& item : data_.items) right.push_back(judge(item));
   bool all = true;
