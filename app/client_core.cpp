@@ -4,6 +4,7 @@
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
+#include "lesson/written/written_pages.h"
 #include "platform/config.h"
 #include "runtime/content_file.h"
 #include "runtime/content_library.h"
@@ -45,6 +46,7 @@ class ShellCore final : public ClientCore {
       lesson::registerPresentation(rt::behaviourRegistry());
       lesson::registerDialoguePages(rt::behaviourRegistry());
       lesson::registerChoiceLetterPages(rt::behaviourRegistry());
+      lesson::registerWrittenPages(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

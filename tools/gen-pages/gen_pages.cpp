@@ -16,6 +16,7 @@
 #include "tools/gen-pages/presentation_pages.h"
 #include "tools/gen-pages/dialogue_pages_xml.h"
 #include "tools/gen-pages/activity_choice_letters.h"
+#include "tools/gen-pages/written_pages.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::string pageXml(const content::PageRow& row) {
   const int last = row.totalFrames;
   const genpages::PageExtras dialogue = genpages::dialoguePageXml(row);
   const genpages::PageExtras activity = genpages::choiceLetterPageXml(row);
+  const genpages::PageExtras written = genpages::writtenPageXml(row);
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<!-- Page " << id << ": the page frame (written by tools/gen-pages from the page row).\n"
@@ -59,6 +61,7 @@ std::string pageXml(const content::PageRow& row) {
   o << genpages::presentationPlaces(row);
   o << dialogue.places;
   o << activity.places;
+  o << written.places;
   o << "  </symbol>\n";
   // Done mark: frame 1 not done, frame 2 done.
   o << "  <symbol class=\"" << lesson::kMarkClass << "\" frames=\"2\">\n"
@@ -83,6 +86,7 @@ std::string pageXml(const content::PageRow& row) {
   o << genpages::presentationSymbols(row);
   o << dialogue.symbols;
   o << activity.symbols;
+  o << written.symbols;
   o << "</content>\n";
   return o.str();
 }
