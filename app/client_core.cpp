@@ -1,5 +1,6 @@
 #include "app/client_core.h"
 
+#include "lesson/activities/drag_pages.h"
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
@@ -43,6 +44,7 @@ class ShellCore final : public ClientCore {
       lesson::registerPageFrames(rt::behaviourRegistry());
       lesson::registerPresentation(rt::behaviourRegistry());
       lesson::registerDialoguePages(rt::behaviourRegistry());
+      lesson::registerDragPages(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");
