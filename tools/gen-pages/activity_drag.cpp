@@ -123,14 +123,14 @@ PageExtras dragPageXml(const content::PageRow& row) {
     }
   }
   if (act) {
-    place(p, "sonido_btn", lesson::kSonidoBienClass, kShownFrom, last, 940, 40, false);
+    place(p, "sonido_btn", lesson::kSonidoBienClass, kShownFrom, last, 850, 90, false);
     feedbackSymbol(s, lesson::kSonidoBienClass, kFeedbackFrames, 60, 30, "#6BBF59", "bien", "placeholder/arrastre_bien");
-    place(p, "audioMal_mc", lesson::kSonidoMalClass, kShownFrom, last, 940, 90, false);
+    place(p, "audioMal_mc", lesson::kSonidoMalClass, kShownFrom, last, 850, 130, false);
     feedbackSymbol(s, lesson::kSonidoMalClass, kFeedbackFrames, 60, 30, "#C8553D", "mal", "placeholder/arrastre_mal");
   } else {
-    place(p, "btn", lesson::kBienComunClass, kShownFrom, last, 940, 40, false);
+    place(p, "btn", lesson::kBienComunClass, kShownFrom, last, 850, 90, false);
     feedbackSymbol(s, lesson::kBienComunClass, kFeedbackFrames, 60, 30, "#6BBF59", "bien", "placeholder/arrastre_bien");
-    place(p, "sonido_mal", lesson::kSonidoMalClass, kShownFrom, last, 940, 90, false);
+    place(p, "sonido_mal", lesson::kSonidoMalClass, kShownFrom, last, 850, 130, false);
     feedbackSymbol(s, lesson::kSonidoMalClass, kFeedbackFrames, 60, 30, "#C8553D", "mal", "placeholder/arrastre_mal");
     int x = 300;
     for (const char* counter : {"estrellas", "buenas", "malas"}) {
