@@ -65,6 +65,7 @@ void RondaArrastre::iniciar() {
     }
     pos[static_cast<std::size_t>(k)] = {p->x(), p->y()};
     rt::debugLine(homeName(k + 1, 'X'), std::to_string(p->x()));
+    rt::debugLine(homeName(k + 1, 'Y'), std::to_string(p->y()));
     found.push_back(p);
   }
   dragObjek(found);
