@@ -1,6 +1,7 @@
 #include "app/client_core.h"
 
 #include "lesson/activities/choice_letter_pages.h"
+#include "lesson/activities/drag_pages.h"
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
@@ -47,6 +48,7 @@ class ShellCore final : public ClientCore {
       lesson::registerDialoguePages(rt::behaviourRegistry());
       lesson::registerChoiceLetterPages(rt::behaviourRegistry());
       lesson::registerWrittenPages(rt::behaviourRegistry());
+      lesson::registerDragPages(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

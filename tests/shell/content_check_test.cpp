@@ -5,6 +5,7 @@
 
 #include "app/client_core.h"
 #include "lesson/activities/choice_letter_pages.h"
+#include "lesson/activities/drag_pages.h"
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
@@ -22,6 +23,7 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   lesson::registerDialoguePages(registry);
   lesson::registerChoiceLetterPages(registry);
   lesson::registerWrittenPages(registry);
+  lesson::registerDragPages(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }

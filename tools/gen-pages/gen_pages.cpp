@@ -17,6 +17,7 @@
 #include "tools/gen-pages/dialogue_pages_xml.h"
 #include "tools/gen-pages/activity_choice_letters.h"
 #include "tools/gen-pages/written_pages.h"
+#include "tools/gen-pages/activity_drag.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ std::string pageXml(const content::PageRow& row) {
   const genpages::PageExtras dialogue = genpages::dialoguePageXml(row);
   const genpages::PageExtras activity = genpages::choiceLetterPageXml(row);
   const genpages::PageExtras written = genpages::writtenPageXml(row);
+  const genpages::PageExtras drag = genpages::dragPageXml(row);
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<!-- Page " << id << ": the page frame (written by tools/gen-pages from the page row).\n"
@@ -62,6 +64,7 @@ std::string pageXml(const content::PageRow& row) {
   o << dialogue.places;
   o << activity.places;
   o << written.places;
+  o << drag.places;
   o << "  </symbol>\n";
   // Done mark: frame 1 not done, frame 2 done.
   o << "  <symbol class=\"" << lesson::kMarkClass << "\" frames=\"2\">\n"
@@ -87,6 +90,7 @@ std::string pageXml(const content::PageRow& row) {
   o << dialogue.symbols;
   o << activity.symbols;
   o << written.symbols;
+  o << drag.symbols;
   o << "</content>\n";
   return o.str();
 }
