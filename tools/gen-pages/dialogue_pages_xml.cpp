@@ -6,6 +6,7 @@
 #include "content/dialogue_clip.h"
 #include "content/presentation_tables.h"
 #include "content/tap_clips.h"
+#include "lesson/dialogue/dialogue34_pages.h"
 #include "lesson/dialogue/dialogue_pages.h"
 
 namespace genpages {
@@ -110,6 +111,21 @@ void tapClip(const content::TapClip& tap, int index, const content::PageRow& row
   out.symbols += s.str();
 }
 
+// Lessons 3 and 4: the dialogue pages' clips and panels, L4P5's tap-to-play
+// clip, and the page-5 dialogue copies on the written pages L3P6 and L4P6.
+void lessonsThreeAndFour(const content::PageRow& row, PageExtras& out) {
+  for (const content::DialogueClipData& clip : content::lessonDialogueClipsL34()) {
+    if (clip.page == row.id) dialogueClip(clip, row, out);
+  }
+  for (const lesson::DialogueGlossary& g : lesson::dialogueGlossariesL34()) {
+    if (g.page == row.id) glossary(g, row, out);
+  }
+  int index = 0;
+  for (const content::TapClip& tap : content::silencingTapClips()) {
+    if (tap.page == row.id) tapClip(tap, index++, row, out);
+  }
+}
+
 }  // namespace
 
 PageExtras dialoguePageXml(const content::PageRow& row) {
@@ -125,6 +141,7 @@ PageExtras dialoguePageXml(const content::PageRow& row) {
   for (const content::TapClip& tap : content::tapClips()) {
     if (tap.page == row.id) tapClip(tap, index++, row, out);
   }
+  lessonsThreeAndFour(row, out);
   return out;
 }
 
