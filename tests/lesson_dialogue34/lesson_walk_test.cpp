@@ -1,111 +1,20 @@
-// Lessons 3 and 4 walked from the unit menu against the platform simulator:
-// the cover and narrated pages run by themselves; pages whose own content
-// is not there yet are moved on by the page frame's play button wherever
-// they stop before their report; the dialogue pages stand on their wait
-// frame until their dialogue clip's end, report once, and hand over: page 5
-// to page 6 after telling the shell it was seen, page 8 back to the unit
-// menu without asking for a next page.
+// Lessons 3 and 4 walked from the unit menu against the platform simulator
+// (tests/shell/lesson_walk.h), by a student for whom both are open: L3P5 and
+// L4P5 stand on their wait frame until their dialogue's end, report and hand
+// over to page 6; L3P8 and L4P8 report and return to the unit menu.
 
-#include <algorithm>
-#include <string>
-
-#include "content/dialogue_clip.h"
-#include "content/page_rows.h"
-#include "shell/unit_menu.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/lesson_walk.h"
 
 namespace shelltest {
 namespace {
 
-class DialogueLessonsThreeAndFour : public ShellFixture, public ::testing::WithParamInterface<int> {
- protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
-  int pageFrame(const std::string& id) {
-    rt::Clip* p = page(id);
-    return p ? p->currentFrame() : 0;
-  }
-  bool onMenu() { return dynamic_cast<shell::MenuStay*>(shell().stay()) && drive().label("shell") == "unidad2"; }
-  int reportsNamed(const std::string& step) {
-    int n = 0;
-    for (const auto& r : requestsOf("registraTiempo")) {
-      if (r.body.find("<nombre_paso xsi:type=\"xsd:string\">" + step + "</nombre_paso>") != std::string::npos) ++n;
-    }
-    return n;
-  }
+using DialogueLessonsThreeAndFour = LessonWalkFixture;
 
-  // A dialogue page: it stands on its wait frame until video1 has reached
-  // its last action frame, then reports once and plays on.
-  void runDialoguePage(const content::PageRow& row) {
-    const std::string id(row.id);
-    ASSERT_TRUE(until([&] { return pageFrame(id) == row.firstWait() && !page(id)->isPlaying(); })) << id;
-    rt::Clip* video = drive().clip("shell.loader." + id + ".video1");
-    ASSERT_NE(video, nullptr);
-    const content::DialogueClipData* clip = content::findDialogueClip(row.id, video->className());
-    ASSERT_NE(clip, nullptr) << id << ": " << video->className();
-    ASSERT_TRUE(clip->resumesPage());
-    // While the page waits nothing is on the wire: frames step without real-time waits.
-    ASSERT_TRUE(drive().framesUntil([&] { return pageFrame(id) != row.firstWait(); }, 10000)) << id;
-    EXPECT_EQ(video->currentFrame(), clip->endFrame) << id << ": only the clip's end moves it";
-    ASSERT_TRUE(until([&] { return reportsNamed(std::string(row.nombrepaso())) == 1 || !page(id); })) << id;
-  }
+TEST_P(DialogueLessonsThreeAndFour, WalkFromTheMenuToPageEightAndBack) { walk(GetParam()); }
 
-  // A page without its own content yet: the play button moves it on from
-  // every stop before its report.
-  void playThrough(const content::PageRow& row) {
-    const std::string id(row.id);
-    for (int presses = 0; presses < 40; ++presses) {
-      ASSERT_TRUE(until([&] {
-        return !page(id) || (!page(id)->isPlaying() && pageFrame(id) < row.cuadroReporte);
-      })) << id << " on frame " << pageFrame(id);
-      if (!page(id)) return;
-      ASSERT_TRUE(click("loader." + id + ".play_btn"));
-    }
-    FAIL() << id << " keeps stopping";
-  }
-};
-
-TEST_P(DialogueLessonsThreeAndFour, WalkFromTheMenuToPageEightAndBack) {
-  const int lesson = GetParam();
-  const std::string lx = "L" + std::to_string(lesson);
-  signIn("carla", "carla2024");
-  ASSERT_TRUE(click("btn_unidad.btn_press"));
-  ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-  const std::size_t checksBefore = requestsOf("verificaConexion").size();
-  ASSERT_TRUE(click("btn_leccion" + std::to_string(lesson) + ".btn_press"));
-
-  for (int p = 1; p <= content::kPagesPerLesson; ++p) {
-    const content::PageRow& row = *content::findPageRow(lx + "P" + std::to_string(p));
-    const std::string id(row.id);
-    SCOPED_TRACE(id);
-    if (row.kind == content::PageKind::Dialogue) {
-      runDialoguePage(row);
-    } else if (row.kind == content::PageKind::Cover || row.kind == content::PageKind::Narrated) {
-      ASSERT_TRUE(until([&] { return pageFrame(id) == row.firstWait() && !page(id)->isPlaying(); }));
-      ASSERT_TRUE(drive().framesUntil([&] { return pageFrame(id) != row.firstWait(); }, 10000));
-    } else {
-      playThrough(row);
-    }
-    if (row.hasNextStep()) {
-      const std::string next(content::nextPageId(row));
-      ASSERT_TRUE(until([&] { return page(next) != nullptr; }));
-      EXPECT_EQ(shell().paginasVistas.back(), id) << "told the shell before the next page came";
-    }
-  }
-
-  ASSERT_TRUE(until([&] { return onMenu(); }));
-  const auto& seen = shell().paginasVistas;
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen[seen.size() - 2], lx + "P7") << "page 8 tells the shell nothing before its hand-back";
-  EXPECT_EQ(seen.back(), lx + "P8");
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), lx + "P8"), 1);
-  EXPECT_EQ(requestsOf("verificaConexion").size() - checksBefore, 8u) << "one load per page: page 8 asks for none";
-  EXPECT_EQ(reportsNamed("5"), 1);
-  EXPECT_EQ(reportsNamed("8"), 1);
-  ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-}
-
-INSTANTIATE_TEST_SUITE_P(LessonsThreeAndFour, DialogueLessonsThreeAndFour, ::testing::Values(3, 4),
-                         [](const auto& info) { return "lesson" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(LessonsThreeAndFour, DialogueLessonsThreeAndFour,
+                         ::testing::Values(LessonWalk{"carla", "carla2024", 3}, LessonWalk{"carla", "carla2024", 4}),
+                         [](const auto& info) { return "lesson" + std::to_string(info.param.lesson); });
 
 }  // namespace
 }  // namespace shelltest

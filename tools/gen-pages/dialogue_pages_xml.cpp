@@ -1,6 +1,7 @@
 #include "tools/gen-pages/dialogue_pages_xml.h"
 
 #include <algorithm>
+#include <span>
 #include <sstream>
 
 #include "content/dialogue_clip.h"
@@ -111,17 +112,19 @@ void tapClip(const content::TapClip& tap, int index, const content::PageRow& row
   out.symbols += s.str();
 }
 
-// Lessons 3 and 4: the dialogue pages' clips and panels, L4P5's tap-to-play
-// clip, and the page-5 dialogue copies on the written pages L3P6 and L4P6.
-void lessonsThreeAndFour(const content::PageRow& row, PageExtras& out) {
-  for (const content::DialogueClipData& clip : content::lessonDialogueClipsL34()) {
+// What the tables give the page: its dialogue clip, its panel and its
+// tap-to-play clips.
+void pageContent(const content::PageRow& row, std::span<const content::DialogueClipData> clips,
+                 std::span<const lesson::DialogueGlossary> glossaries, std::span<const content::TapClip> taps,
+                 PageExtras& out) {
+  for (const content::DialogueClipData& clip : clips) {
     if (clip.page == row.id) dialogueClip(clip, row, out);
   }
-  for (const lesson::DialogueGlossary& g : lesson::dialogueGlossariesL34()) {
+  for (const lesson::DialogueGlossary& g : glossaries) {
     if (g.page == row.id) glossary(g, row, out);
   }
   int index = 0;
-  for (const content::TapClip& tap : content::silencingTapClips()) {
+  for (const content::TapClip& tap : taps) {
     if (tap.page == row.id) tapClip(tap, index++, row, out);
   }
 }
@@ -130,18 +133,10 @@ void lessonsThreeAndFour(const content::PageRow& row, PageExtras& out) {
 
 PageExtras dialoguePageXml(const content::PageRow& row) {
   PageExtras out;
-  // The written pages L1P3, L1P6 and L2P6 carry a copy of a dialogue clip.
-  for (const content::DialogueClipData& clip : content::lessonDialogueClipsL12()) {
-    if (clip.page == row.id) dialogueClip(clip, row, out);
-  }
-  for (const lesson::DialogueGlossary& g : lesson::dialogueGlossaries()) {
-    if (g.page == row.id) glossary(g, row, out);
-  }
-  int index = 0;
-  for (const content::TapClip& tap : content::tapClips()) {
-    if (tap.page == row.id) tapClip(tap, index++, row, out);
-  }
-  lessonsThreeAndFour(row, out);
+  // The written pages L1P3, L1P6, L2P6, L3P6 and L4P6 carry a copy of a dialogue clip.
+  pageContent(row, content::lessonDialogueClipsL12(), lesson::dialogueGlossaries(), content::tapClips(), out);
+  pageContent(row, content::lessonDialogueClipsL34(), lesson::dialogueGlossariesL34(), content::silencingTapClips(),
+              out);
   return out;
 }
 
