@@ -74,6 +74,9 @@ std::span<const DialogueClipData> narratedDialogueClips();
 // The clips of lessons 1 and 2 beyond the narrated pages (pages 3, 5, 6, 8);
 // defined in dialogue_clips_l12.cpp when that file is present (else empty).
 std::span<const DialogueClipData> lessonDialogueClipsL12();
+// The clips of lessons 3 and 4 beyond the narrated pages (pages 5, 6, 8);
+// defined in dialogue_clips_l34.cpp when that file is present (else empty).
+std::span<const DialogueClipData> lessonDialogueClipsL34();
 
 // The clip of class `className` in the content file of page `page` ("L1P2"),
 // searched over every table above; null when no table has it.

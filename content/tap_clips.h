@@ -24,6 +24,10 @@ struct TapClip {
 // Every tap-to-play class, by page then class name.
 std::span<const TapClip> tapClips();
 
+// The tap-to-play clips that stop all sounds before they play (L4P5's);
+// defined with the lesson 3 and 4 dialogue clips. Not among tapClips().
+std::span<const TapClip> silencingTapClips();
+
 // The class of that page's file; null when it is no tap-to-play clip.
 const TapClip* findTapClip(std::string_view page, std::string_view className);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/dialogue_clip.h"
 #include "content/tap_clips.h"
 #include "runtime/clip.h"
 #include "runtime/content_registry.h"
@@ -18,8 +19,9 @@ namespace lesson {
 
 // clipToque: rests on frame 1, a click on the clip plays frames 2 to N once,
 // frame N stops it; a click at any time starts it again from frame 2. Touches
-// no sound and nothing outside the clip.
-void bindClipToque(rt::Clip& clip, const content::TapClip& tap);
+// nothing outside the clip; with silencesFirst a click stops all sounds before
+// it plays, else it touches no sound.
+void bindClipToque(rt::Clip& clip, const content::TapClip& tap, bool silencesFirst = false);
 
 // The open and close steps of a dialogue-page glossary panel (`glosario`).
 // Both open with the panel on frame 2 and close with it on frame 1; these
@@ -50,10 +52,17 @@ std::span<const DialogueGlossary> dialogueGlossaries();
 // frame per pose, standing on pose 1 until a cue or a control moves it.
 std::string speakerClassOf(std::string_view speaker);
 
+// Each clip of `clips` (clipDialogo) with the classes of its speakers.
+void registerDialogueClips(rt::BehaviourRegistry& registry, std::span<const content::DialogueClipData> clips);
+// Each tap-to-play class of `taps`, silencing first or not (bindClipToque).
+void registerTapClips(rt::BehaviourRegistry& registry, std::span<const content::TapClip> taps, bool silencesFirst);
+// Each panel of `glossaries` with its steps.
+void registerDialogueGlossaries(rt::BehaviourRegistry& registry, std::span<const DialogueGlossary> glossaries);
+
 // Registers the dialogue clips of lessons 1 and 2 (the dialogue pages' and
 // the written pages' copies) with their speakers, the tap-to-play clips and
 // the glossary panels of the dialogue pages, with what each addresses in its
-// clip.
+// clip; then those of lessons 3 and 4 (registerDialoguePagesL34).
 void registerDialoguePages(rt::BehaviourRegistry& registry);
 
 }  // namespace lesson

@@ -1,110 +1,16 @@
-// Lessons 1 and 2 walked from the unit menu against the platform simulator:
-// the cover and narrated pages run by themselves, pages without their own
-// content yet are moved on by the page frame's play button at each wait;
-// the dialogue pages wait for their dialogue clip's end,
-// report and hand over, page 5 to page 6 and page 8 back to the unit menu,
-// whose board then shows the lesson done.
+// Lessons 1 and 2 walked from the unit menu against the platform simulator
+// (tests/shell/lesson_walk.h): the dialogue pages wait for their dialogue
+// clip's end, report and hand over, page 5 to page 6 and page 8 back to the
+// unit menu, whose board then shows the lesson done.
 
-#include <algorithm>
-#include <string>
-
-#include "content/dialogue_clip.h"
-#include "content/page_rows.h"
-#include "shell/unit_menu.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/lesson_walk.h"
 
 namespace shelltest {
 namespace {
 
-struct LessonWalk {
-  const char* user;
-  const char* password;
-  int lesson;
-};
+using DialogueLessons = LessonWalkFixture;
 
-void PrintTo(const LessonWalk& w, std::ostream* os) { *os << "lesson " << w.lesson; }
-
-class DialogueLessons : public ShellFixture, public ::testing::WithParamInterface<LessonWalk> {
- protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
-  int pageFrame(const std::string& id) {
-    rt::Clip* p = page(id);
-    return p ? p->currentFrame() : 0;
-  }
-  bool waitsOn(const std::string& id, int frame) {
-    return until([&] { return pageFrame(id) == frame && !page(id)->isPlaying(); });
-  }
-  // Steps frames without waiting in real time: while a page waits for its
-  // content nothing is on the wire.
-  bool contentEnds(const std::string& id, int waitFrame) {
-    return drive().framesUntil([&] { return pageFrame(id) != waitFrame; }, 10000);
-  }
-  bool onMenu() { return dynamic_cast<shell::MenuStay*>(shell().stay()) && drive().label("shell") == "unidad2"; }
-  int reportsNamed(const std::string& step) {
-    int n = 0;
-    for (const auto& r : requestsOf("registraTiempo")) {
-      if (r.body.find("<nombre_paso xsi:type=\"xsd:string\">" + step + "</nombre_paso>") != std::string::npos) ++n;
-    }
-    return n;
-  }
-
-  // A dialogue page: it stands on its wait frame until video1 has reached
-  // its end frame, then reports once and plays on.
-  void runDialoguePage(const content::PageRow& row) {
-    const std::string id(row.id);
-    ASSERT_TRUE(waitsOn(id, row.firstWait())) << id;
-    const content::DialogueClipData* clip = nullptr;
-    for (const auto& c : content::lessonDialogueClipsL12()) {
-      if (c.page == row.id) clip = &c;
-    }
-    ASSERT_NE(clip, nullptr) << id;
-    EXPECT_EQ(drive().clip("shell.loader." + id + ".video1")->className(), clip->className);
-    ASSERT_TRUE(contentEnds(id, row.firstWait())) << id;
-    EXPECT_EQ(drive().frame("shell.loader." + id + ".video1"), clip->endFrame) << id << ": only the clip's end moves it";
-    ASSERT_TRUE(until([&] { return reportsNamed(std::string(row.nombrepaso())) == 1 || !page(id); })) << id;
-  }
-};
-
-TEST_P(DialogueLessons, WalkFromTheMenuToPageEightAndBack) {
-  const LessonWalk& w = GetParam();
-  const std::string lesson = "L" + std::to_string(w.lesson);
-  signIn(w.user, w.password);
-  ASSERT_TRUE(click("btn_unidad.btn_press"));
-  ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-  ASSERT_TRUE(click("btn_leccion" + std::to_string(w.lesson) + ".btn_press"));
-
-  for (int p = 1; p <= content::kPagesPerLesson; ++p) {
-    const content::PageRow& row = *content::findPageRow(lesson + "P" + std::to_string(p));
-    const std::string id(row.id);
-    SCOPED_TRACE(id);
-    if (row.kind == content::PageKind::Dialogue) {
-      runDialoguePage(row);
-    } else if (row.kind == content::PageKind::Cover || row.kind == content::PageKind::Narrated) {
-      ASSERT_TRUE(waitsOn(id, row.firstWait()));
-      ASSERT_TRUE(contentEnds(id, row.firstWait()));  // its curtain or dialogue clip resumes it
-    } else {
-      for (const content::WaitFrame& wait : row.cuadroEspera) {
-        ASSERT_TRUE(waitsOn(id, wait.frame)) << "frame " << pageFrame(id);
-        ASSERT_TRUE(click("loader." + id + ".play_btn"));
-      }
-    }
-    if (row.hasNextStep()) {
-      ASSERT_TRUE(until([&] { return page(std::string(content::nextPageId(row))) != nullptr; }));
-    }
-  }
-
-  // Page 8 tells the shell nothing before its hand-back, which the shell
-  // records as the page seen.
-  ASSERT_TRUE(until([&] { return onMenu(); }));
-  const auto& seen = shell().paginasVistas;
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen[seen.size() - 2], lesson + "P7");
-  EXPECT_EQ(std::count(seen.begin(), seen.end(), lesson + "P8"), 1);
-  EXPECT_EQ(reportsNamed("5"), 1);
-  EXPECT_EQ(reportsNamed("8"), 1);
-  ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-  EXPECT_EQ(frameOf("btn_leccion" + std::to_string(w.lesson)), 4) << "every step done: the lesson shows approved";
-}
+TEST_P(DialogueLessons, WalkFromTheMenuToPageEightAndBack) { walk(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(LessonsOneAndTwo, DialogueLessons,
                          ::testing::Values(LessonWalk{"ana", "ana2024", 1}, LessonWalk{"bruno", "bruno2024", 2}),

@@ -1,11 +1,13 @@
 #include "tools/gen-pages/dialogue_pages_xml.h"
 
 #include <algorithm>
+#include <span>
 #include <sstream>
 
 #include "content/dialogue_clip.h"
 #include "content/presentation_tables.h"
 #include "content/tap_clips.h"
+#include "lesson/dialogue/dialogue34_pages.h"
 #include "lesson/dialogue/dialogue_pages.h"
 
 namespace genpages {
@@ -110,21 +112,31 @@ void tapClip(const content::TapClip& tap, int index, const content::PageRow& row
   out.symbols += s.str();
 }
 
+// What the tables give the page: its dialogue clip, its panel and its
+// tap-to-play clips.
+void pageContent(const content::PageRow& row, std::span<const content::DialogueClipData> clips,
+                 std::span<const lesson::DialogueGlossary> glossaries, std::span<const content::TapClip> taps,
+                 PageExtras& out) {
+  for (const content::DialogueClipData& clip : clips) {
+    if (clip.page == row.id) dialogueClip(clip, row, out);
+  }
+  for (const lesson::DialogueGlossary& g : glossaries) {
+    if (g.page == row.id) glossary(g, row, out);
+  }
+  int index = 0;
+  for (const content::TapClip& tap : taps) {
+    if (tap.page == row.id) tapClip(tap, index++, row, out);
+  }
+}
+
 }  // namespace
 
 PageExtras dialoguePageXml(const content::PageRow& row) {
   PageExtras out;
-  // The written pages L1P3, L1P6 and L2P6 carry a copy of a dialogue clip.
-  for (const content::DialogueClipData& clip : content::lessonDialogueClipsL12()) {
-    if (clip.page == row.id) dialogueClip(clip, row, out);
-  }
-  for (const lesson::DialogueGlossary& g : lesson::dialogueGlossaries()) {
-    if (g.page == row.id) glossary(g, row, out);
-  }
-  int index = 0;
-  for (const content::TapClip& tap : content::tapClips()) {
-    if (tap.page == row.id) tapClip(tap, index++, row, out);
-  }
+  // The written pages L1P3, L1P6, L2P6, L3P6 and L4P6 carry a copy of a dialogue clip.
+  pageContent(row, content::lessonDialogueClipsL12(), lesson::dialogueGlossaries(), content::tapClips(), out);
+  pageContent(row, content::lessonDialogueClipsL34(), lesson::dialogueGlossariesL34(), content::silencingTapClips(),
+              out);
   return out;
 }
 

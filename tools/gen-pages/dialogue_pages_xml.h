@@ -1,7 +1,8 @@
 #pragma once
 // What gen-pages adds to the page files of the dialogue pages of lessons 1
-// and 2 beyond the page frame: the dialogue clip on video1 with its speakers
-// and controls, the glossary panel and, on L1P5, the tap-to-play clips.
+// to 4 beyond the page frame: the dialogue clip on video1 with its speakers
+// and controls, the glossary panel and, on L1P5 and L4P5, the tap-to-play
+// clips; and the dialogue copies on the written pages that carry one.
 
 #include <string>
 
