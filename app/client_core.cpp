@@ -1,4 +1,5 @@
 #include "app/client_core.h"
+#include "assessment/evaluacion.h"
 
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
@@ -43,6 +44,7 @@ class ShellCore final : public ClientCore {
       lesson::registerPageFrames(rt::behaviourRegistry());
       lesson::registerPresentation(rt::behaviourRegistry());
       lesson::registerDialoguePages(rt::behaviourRegistry());
+      assessment::registerAssessments(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_core.h"
+#include "assessment/evaluacion.h"
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
@@ -18,6 +19,7 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   lesson::registerPageFrames(registry);
   lesson::registerPresentation(registry);
   lesson::registerDialoguePages(registry);
+  assessment::registerAssessments(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }
