@@ -84,7 +84,7 @@ void writeRoot(Writer& w, const content::AssessmentRow& row) {
   w.caption("arte_guardar", row.saveFrame, row.summary - 1, 312, 260, 400, 60, "Guardando resultados...");
   w.caption("arte_cierre", row.resume, end, 312, 260, 400, 60, "Fin de la evaluacion");
   w.clip("tituloEvaluacion", assessment::kClaseTitulo, 3, questionsEnd, 20, 16);
-  w.clip("intru", assessment::kClaseIntru, 3, questionsEnd, 560, 70);
+  w.clip("intru", assessment::kClaseIntru, 3, questionsEnd, 460, 16);
 
   if (row.flujo == Flujo::Opciones) {
     const bool posttest = row.rootClass == "Polvane_Posttest2";
@@ -122,13 +122,13 @@ void writeRoot(Writer& w, const content::AssessmentRow& row) {
     const rt::Frame s = row.answerScreen;
     for (int n = 1; n <= kPreguntas; ++n) {
       const int col = (n - 1) / 7, rowIn = (n - 1) % 7;
-      const int x = 40 + 490 * col, y = 110 + 56 * rowIn;
+      const int x = 40 + 490 * col, y = 120 + 50 * rowIn;
       w.text("arte_hueco" + std::to_string(n), s, s, x, y, 170, 32,
              std::to_string(n) + ". " + row.titulos[static_cast<std::size_t>(n - 1)]);
       w.input("respuesta" + std::to_string(n) + "a", s, s, x + 180, y, 260);
     }
     w.clip("check_btn", assessment::kClaseCheck, s, s, 462, 510);
-    w.clip("mensajeVacio", assessment::kClaseVacio, s, s, 312, 460);
+    w.clip("mensajeVacio", assessment::kClaseVacio, s, s, 312, 466);
   }
 
   // Summary.
@@ -175,7 +175,8 @@ void writeSymbols(Writer& w) {
            " fill=\"" + fill + "\" caption=\"" + esc(caption) + "\" size=\"16\"/>\n";
   };
   sym(assessment::kClaseTitulo, 1, 420, 40, boxed("arte", "Placeholder title (tap for instructions)", 420, 40, 1, 1));
-  sym(assessment::kClaseIntru, 48, 440, 60,
+  // The instructions and the warning have no box of their own: they take no taps.
+  sym(assessment::kClaseIntru, 48, 0, 0,
       "    <sound name=\"placeholder/eval_instrucciones\" first=\"2\" last=\"48\"/>\n" +
           boxed("arte", "Placeholder instructions", 440, 60, 2, 48));
   sym(assessment::kClaseSonido, 6, 1, 1, "    <sound name=\"placeholder/eval_click\" first=\"2\" last=\"6\"/>\n");
@@ -186,7 +187,7 @@ void writeSymbols(Writer& w) {
   sym(assessment::kClaseSiguiente, 1, 120, 44, button("botonGenerico", "Next >", 120, 44));
   sym(assessment::kClaseAnterior, 1, 120, 44, button("botonGenerico", "< Back", 120, 44));
   sym(assessment::kClaseCheck, 1, 120, 40, button("botonGenerico", "Check", 120, 40));
-  sym(assessment::kClaseVacio, 36, 400, 40, boxed("arte", "Placeholder: write your answer first", 400, 40, 2, 36));
+  sym(assessment::kClaseVacio, 36, 0, 0, boxed("arte", "Placeholder: write your answer first", 400, 40, 2, 36));
   sym(assessment::kClaseIcono, 3, 36, 36,
       boxed("bien", "\u2713", 36, 36, 2, 2, "#7BC67B") + boxed("mal", "\u2717", 36, 36, 3, 3, "#E07A6A"));
   // No box of its own: the closed pop-up takes no taps.
