@@ -4,6 +4,7 @@
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
+#include "lesson/written/written_pages.h"
 #include "platform/config.h"
 #include "runtime/content_file.h"
 #include "runtime/content_library.h"
@@ -44,6 +45,7 @@ class ShellCore final : public ClientCore {
       lesson::registerPageFrames(rt::behaviourRegistry());
       lesson::registerPresentation(rt::behaviourRegistry());
       lesson::registerDialoguePages(rt::behaviourRegistry());
+      lesson::registerWrittenPages(rt::behaviourRegistry());
       assessment::registerAssessments(rt::behaviourRegistry());
       registered = true;
     }

@@ -8,6 +8,7 @@
 #include "lesson/dialogue/dialogue_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
+#include "lesson/written/written_pages.h"
 #include "runtime/content_check.h"
 #include "shell/shell.h"
 
@@ -19,6 +20,7 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   lesson::registerPageFrames(registry);
   lesson::registerPresentation(registry);
   lesson::registerDialoguePages(registry);
+  lesson::registerWrittenPages(registry);
   assessment::registerAssessments(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);

@@ -15,6 +15,7 @@
 #include "lesson/frame/page_frame.h"
 #include "tools/gen-pages/presentation_pages.h"
 #include "tools/gen-pages/dialogue_pages_xml.h"
+#include "tools/gen-pages/written_pages.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ std::string pageXml(const content::PageRow& row) {
   const std::string id(row.id);
   const int last = row.totalFrames;
   const genpages::PageExtras dialogue = genpages::dialoguePageXml(row);
+  const genpages::PageExtras written = genpages::writtenPageXml(row);
   std::ostringstream o;
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<!-- Page " << id << ": the page frame (written by tools/gen-pages from the page row).\n"
@@ -56,6 +58,7 @@ std::string pageXml(const content::PageRow& row) {
     << "\" x=\"312\" y=\"150\" depth=\"1000\"/>\n";
   o << genpages::presentationPlaces(row);
   o << dialogue.places;
+  o << written.places;
   o << "  </symbol>\n";
   // Done mark: frame 1 not done, frame 2 done.
   o << "  <symbol class=\"" << lesson::kMarkClass << "\" frames=\"2\">\n"
@@ -79,6 +82,7 @@ std::string pageXml(const content::PageRow& row) {
     << "  </symbol>\n";
   o << genpages::presentationSymbols(row);
   o << dialogue.symbols;
+  o << written.symbols;
   o << "</content>\n";
   return o.str();
 }
