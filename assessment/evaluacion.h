@@ -85,10 +85,10 @@ struct RegistroEvaluacion {
 // The single parameter `datos` with datos_usuario and preguntas as markup.
 platform::SoapParams registraEvaluacionParams(const RegistroEvaluacion& registro);
 
-// The accepted forms of typed question n (1..14) of a typed assessment:
-// the four-form rule on each written variant, then the extra forms.
+// The accepted forms (formasRespuesta) of typed question n (1..14): the
+// four-form rule on each written variant, then the extra forms.
 std::vector<std::string> formasPregunta(const content::AssessmentRow& row, int n);
-// Whether the typed text is one of those forms, compared exactly.
+// coincideRespuesta of the typed text against those forms.
 bool aceptaPregunta(const content::AssessmentRow& row, int n, const std::string& texto);
 
 class EvaluacionSesion : public rt::Behaviour {
