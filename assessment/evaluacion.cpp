@@ -140,6 +140,10 @@ void EvaluacionSesion::onFrame() {
 
 void EvaluacionSesion::unloader() {
   if (rt::Stage* stage = root_.stage(); stage && stage->mixer()) stage->mixer()->stopAll();
+  // A save still under way is abandoned: what was sent stays sent, and no
+  // reply or failure reaches the road out.
+  if (loaderSaveEval_) loaderSaveEval_->cancel();
+  if (loaderGrabarAvance_) loaderGrabarAvance_->cancel();
   root_.gotoAndPlay("back");
 }
 

@@ -173,8 +173,6 @@ class EvaluacionSesion : public rt::Behaviour {
   std::string nombrepaso;
   int accion = 0;
 
-  // A save transfer (record or time report) is under way.
-  bool saving() const;
 
  private:
   std::uint64_t clockMillis() const;

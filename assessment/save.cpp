@@ -52,10 +52,6 @@ RegistroEvaluacion EvaluacionSesion::registro() const {
   return r;
 }
 
-bool EvaluacionSesion::saving() const {
-  return (loaderSaveEval_ && loaderSaveEval_->busy()) || (loaderGrabarAvance_ && loaderGrabarAvance_->busy());
-}
-
 void EvaluacionSesion::cuadroGuardar() {
   v_total_respuestas_correctas = v_respuestas_correctas;
   v_total_respuestas_incorrectas = v_respuestas_incorrectas;
@@ -64,7 +60,7 @@ void EvaluacionSesion::cuadroGuardar() {
   root_.stop();
   Tfin = lesson::wholeSeconds(clockMillis());
   Ttotal = lesson::ttotalText(Tini, Tfin);
-  paso = lesson::StepReport{}.paso;
+  paso = lesson::StepReport{}.paso;  // "1" (assigning the literal trips a false GCC 12 -Wrestrict)
   nombrepaso = std::string(row_.nombrepaso);
   loaderGrabarAvance_ = app_ && app_->http ? std::make_unique<platform::SoapCall>(*app_->http) : nullptr;
 }

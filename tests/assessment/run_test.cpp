@@ -348,6 +348,17 @@ TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
   }
 }
 
+TEST(Leaving, LeavingWhileTheRecordIsUnderWayAbandonsItsOutcome) {
+  RunBench b;
+  toSave(b);
+  ASSERT_TRUE(b.http.isLive(0));
+  ASSERT_TRUE(b.click("btnUnload"));
+  EXPECT_FALSE(b.http.isLive(0));
+  ASSERT_TRUE(b.waitsOn(b.row->exitFrame, 200));
+  EXPECT_EQ(b.frameOf("popMensajes"), 1);
+  EXPECT_EQ(b.http.sent().size(), 1u) << "no time report follows";
+}
+
 TEST(Leaving, TheLeaveButtonReachesTheExitFromAnyStateWithoutSending) {
   for (rt::Frame at : {10, 0}) {
     RunBench b;
