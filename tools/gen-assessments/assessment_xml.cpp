@@ -152,7 +152,7 @@ void writeRoot(Writer& w, const content::AssessmentRow& row) {
 
   // The leave button, from the start frame to the exit frame.
   w.line("<place name=\"btnUnload\" kind=\"button\"" + Writer::span(2, end) + Writer::box(16, 544, 84, 40) +
-         " caption=\"Salir\" fill=\"#C8553D\" captionColor=\"#FFFFFF\" size=\"18\"/>");
+         " caption=\"Menú\" fill=\"#C8553D\" captionColor=\"#FFFFFF\" size=\"18\"/>");
   w.clip("sonidoboton", assessment::kClaseSonido, 1, end, 0, 0);
   w.clip("popMensajes", assessment::kClasePopup, 1, end, 312, 150);
   w.out << "  </symbol>\n";
