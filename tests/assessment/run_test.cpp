@@ -265,7 +265,8 @@ TEST(Save, StampStopwatchAndTheTwoRequestsCarryTheRunsValues) {
 }
 
 // One save script: the outcome of each send in turn and what follows.
-enum class Out { Ok, Fail, Unreadable };
+// Fault: a SOAP fault; Bare: a body whose response element is empty.
+enum class Out { Ok, Fail, Unreadable, Fault, Bare };
 
 TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
   struct Step {
@@ -291,6 +292,9 @@ TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
         {Out::Fail, "registraTiempo", 4}, {Out::Fail, "registraEvaluacion", 5}},
        false},
       {"unreadable record reply", {{Out::Unreadable, "registraEvaluacion", 5}}, false},
+      {"a fault and an empty response count as readable",
+       {{Out::Fault, "registraEvaluacion", 1}, {Out::Bare, "registraTiempo", 1}},
+       true},
       {"unreadable time report reply", {{Out::Ok, "registraEvaluacion", 1}, {Out::Unreadable, "registraTiempo", 5}}, false},
   };
   for (const auto& c : cases) {
@@ -313,6 +317,10 @@ TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
       if (s.out == Out::Ok) b.http.reply(sent, okReply(s.op));
       if (s.out == Out::Fail) b.http.failTransfer(sent);
       if (s.out == Out::Unreadable) b.http.reply(sent, "<Envelope><Header/></Envelope>");
+      if (s.out == Out::Fault) {
+        b.http.reply(sent, "<Envelope><Body><Fault><faultcode>Server</faultcode></Fault></Body></Envelope>");
+      }
+      if (s.out == Out::Bare) b.http.reply(sent, "<Envelope><Body><registraTiempoResponse/></Body></Envelope>");
       b.drive.frames(1);
       ++sent;
       EXPECT_EQ(b.frameOf("popMensajes"), s.popup);
