@@ -1,4 +1,5 @@
 #include "app/client_core.h"
+#include "assessment/evaluacion.h"
 
 #include "lesson/activities/choice_letter_pages.h"
 #include "lesson/activities/drag_pages.h"
@@ -49,6 +50,7 @@ class ShellCore final : public ClientCore {
       lesson::registerChoiceLetterPages(rt::behaviourRegistry());
       lesson::registerWrittenPages(rt::behaviourRegistry());
       lesson::registerDragPages(rt::behaviourRegistry());
+      assessment::registerAssessments(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_core.h"
+#include "assessment/evaluacion.h"
 #include "lesson/activities/choice_letter_pages.h"
 #include "lesson/activities/drag_pages.h"
 #include "lesson/dialogue/dialogue_pages.h"
@@ -24,6 +25,7 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   lesson::registerChoiceLetterPages(registry);
   lesson::registerWrittenPages(registry);
   lesson::registerDragPages(registry);
+  assessment::registerAssessments(registry);
   auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }
