@@ -16,14 +16,6 @@ using shelltest::ShellFixture;
 
 class ActivityPage : public ShellFixture {
  protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
-  void openPage(const std::string& id) {
-    signIn("ana", "ana2024");
-    ASSERT_TRUE(click("btn_unidad.btn_press"));
-    ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-    openContent("U4/" + id);
-    ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
-  }
   bool waitsOn(const std::string& id, int frame) {
     return drive().framesUntil([&] { return page(id) && page(id)->currentFrame() == frame; }, 2000) &&
            !page(id)->isPlaying();

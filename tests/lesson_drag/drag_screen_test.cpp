@@ -22,7 +22,6 @@ class DragPageRun : public ShellFixture, public ::testing::WithParamInterface<co
     if (!member.empty()) p += "." + std::string(member);
     return p;
   }
-  rt::Clip* page(const std::string& id) { return drive().clip(path(id)); }
   bool dragOnto(const std::string& id, std::string_view piece, std::string_view target) {
     auto to = drive().centre(path(id, target));
     return to && drive().drag(path(id, piece), *to);
@@ -33,11 +32,7 @@ TEST_P(DragPageRun, WaitsIsSolvedByDraggingReportsAndHandsOver) {
   const std::string id = GetParam();
   const content::PageRow& row = *content::findPageRow(id);
   const content::DragPage& data = *content::findDragPage(id);
-  signIn("ana", "ana2024");
-  ASSERT_TRUE(click("btn_unidad.btn_press"));
-  ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-  openContent("U4/" + id);
-  ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
+  openPage(id);
 
   for (const content::DragRound& round : data.rounds) {
     SCOPED_TRACE(round.number);

@@ -20,17 +20,9 @@ using Param = std::pair<std::string, std::string>;
 
 class PageFixture : public shelltest::ShellFixture {
  protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
-  int pageFrame(const std::string& id) {
-    rt::Clip* p = page(id);
-    return p ? p->currentFrame() : 0;
-  }
   lesson::MarcoPagina* marco(const std::string& id) {
     rt::Clip* p = page(id);
     return p ? p->behaviour<lesson::MarcoPagina>() : nullptr;
-  }
-  bool waitsOn(const std::string& id, int frame) {
-    return until([&] { return pageFrame(id) == frame && !page(id)->isPlaying(); });
   }
   bool onMenu() { return dynamic_cast<shell::MenuStay*>(shell().stay()) && drive().label("shell") == "unidad2"; }
   double volume() { return client->stage().mixer()->volume(); }

@@ -15,14 +15,6 @@ namespace {
 
 class WrittenScreen : public shelltest::ShellFixture {
  protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
-  void openPage(const std::string& id) {
-    signIn("ana", "ana2024");
-    ASSERT_TRUE(click("btn_unidad.btn_press"));
-    ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-    openContent("U4/" + id);
-    ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
-  }
   bool waitsAt(const std::string& id, rt::Frame f, int frames = 600) {
     return drive().framesUntil([&] { return page(id)->currentFrame() == f && !page(id)->isPlaying(); }, frames);
   }

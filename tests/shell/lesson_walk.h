@@ -27,14 +27,6 @@ inline void PrintTo(const LessonWalk& w, std::ostream* os) { *os << "lesson " <<
 
 class LessonWalkFixture : public ShellFixture, public ::testing::WithParamInterface<LessonWalk> {
  protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
-  int pageFrame(const std::string& id) {
-    rt::Clip* p = page(id);
-    return p ? p->currentFrame() : 0;
-  }
-  bool waitsOn(const std::string& id, int frame) {
-    return until([&] { return pageFrame(id) == frame && !page(id)->isPlaying(); });
-  }
   // Steps frames without waiting in real time: while a page waits for its
   // content nothing is on the wire.
   bool contentEnds(const std::string& id, int waitFrame) {

@@ -18,16 +18,7 @@ using shelltest::ShellFixture;
 
 class PageRun : public ShellFixture {
  protected:
-  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
   rt::Clip* video(const std::string& id) { return drive().clip("shell.loader." + id + ".video1"); }
-  // Signs in, opens the unit menu and loads the page as a lesson button would.
-  void openPage(const std::string& id) {
-    signIn("ana", "ana2024");
-    ASSERT_TRUE(click("btn_unidad.btn_press"));
-    ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
-    openContent("U4/" + id);
-    ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
-  }
   // Steps frames without waiting on the network (the content's own run).
   bool framesUntil(const std::function<bool()>& pred, int frames) { return drive().framesUntil(pred, frames); }
   std::string next(const std::string& id) { return id.substr(0, 3) + std::to_string(id[3] - '0' + 1); }

@@ -94,6 +94,27 @@ class ShellFixture : public ::testing::Test {
     });
   }
 
+  // The loaded page of that id ("L1P3"), or nullptr.
+  rt::Clip* page(const std::string& id) { return drive().clip("shell.loader." + id); }
+  // The frame the page stands on, 0 while it is not loaded.
+  int pageFrame(const std::string& id) {
+    rt::Clip* p = page(id);
+    return p ? p->currentFrame() : 0;
+  }
+  // Steps (waiting on the network too) until the page stands stopped on `frame`.
+  bool waitsOn(const std::string& id, int frame) {
+    return until([&] { return pageFrame(id) == frame && !page(id)->isPlaying(); });
+  }
+  // Signs in, opens the unit menu and loads the page as a lesson button would,
+  // waiting until it has run its start frame.
+  void openPage(const std::string& id) {
+    signIn("ana", "ana2024");
+    ASSERT_TRUE(click("btn_unidad.btn_press"));
+    ASSERT_TRUE(until([&] { return frameOf("loading_lecciones_mc") == 2; }));
+    openContent("U4/" + id);
+    ASSERT_TRUE(until([&] { return page(id) && page(id)->currentFrame() >= 2; }));
+  }
+
   std::vector<sim::SimRequest> requestsOf(const std::string& op) {
     std::vector<sim::SimRequest> out;
     for (auto& r : sim->requests()) {

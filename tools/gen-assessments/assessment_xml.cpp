@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "assessment/evaluacion.h"
+#include "platform/xml_writer.h"
 
 namespace genassess {
 
@@ -11,17 +12,10 @@ namespace {
 using content::Flujo;
 using content::kPreguntas;
 
-std::string esc(const std::string& s) {
+// Text for an attribute (or element) value: the platform's XML escaping.
+std::string esc(std::string_view text) {
   std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
+  platform::appendEscapedAttribute(out, text);
   return out;
 }
 

@@ -7,25 +7,17 @@
 #include "content/choice_pages.h"
 #include "content/letter_game.h"
 #include "lesson/activities/choice_letter_pages.h"
+#include "platform/xml_writer.h"
 
 namespace genpages {
 namespace {
 
 using content::Frame;
 
-// Text with XML's five special characters escaped.
+// Text for an attribute (or element) value: the platform's XML escaping.
 std::string esc(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
+  platform::appendEscapedAttribute(out, text);
   return out;
 }
 

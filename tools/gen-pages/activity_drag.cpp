@@ -5,6 +5,7 @@
 
 #include "content/drag_pages.h"
 #include "lesson/activities/drag_pages.h"
+#include "platform/xml_writer.h"
 
 namespace genpages {
 namespace {
@@ -26,17 +27,10 @@ constexpr Frame kFeedbackFrames = 12;  // 1 at rest, 2..12 the feedback
 constexpr Frame kCounterFrames = 12;  // counts 0..11
 constexpr Frame kBienFrames = 54;     // respuestaBien_mc
 
+// Text for an attribute (or element) value: the platform's XML escaping.
 std::string escaped(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
+  platform::appendEscapedAttribute(out, text);
   return out;
 }
 
