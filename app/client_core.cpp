@@ -100,4 +100,23 @@ std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop
 
 std::filesystem::path defaultAssetRoot() { return CLIENT_ASSET_DIR; }
 
+ShippedFiles shippedFilesBeside(const std::filesystem::path& exeDir) {
+  ShippedFiles files;
+  files.dataDir = (exeDir / CLIENT_DATA_FROM_BIN).lexically_normal();
+  files.assets = files.dataDir / "assets";
+  files.sounds = files.dataDir / "sounds";
+  // The build setting names the CA at build time; what the client trusts is
+  // the copy the build stages and the install ships beside its content.
+  if (!rt::CurlHttp::buildOptions().caFile.empty()) files.caFile = files.dataDir / "ca.pem";
+  return files;
+}
+
+CoreConfig shippedConfig(const ShippedFiles& files) {
+  CoreConfig config;
+  config.assetRoot = files.assets;
+  config.http = rt::CurlHttp::buildOptions();
+  config.http->caFile = files.caFile.string();
+  return config;
+}
+
 }  // namespace app

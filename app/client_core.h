@@ -41,7 +41,25 @@ class ClientCore {
 // opening sequence.
 std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop, const CoreConfig& config);
 
-// The assets folder of this build.
+// The source tree's assets folder, for the tests and the tools that run the
+// core from the build.
 std::filesystem::path defaultAssetRoot();
+
+// What the windowed client ships with, found from the folder of its own
+// executable and nothing else: `<exeDir>/../share/unit4-client` holds the
+// content files (assets/), the sounds (sounds/) and, when the build names a
+// trusted CA, a copy of it (ca.pem). The install puts them there beside bin/,
+// and the build stages the same layout beside app/, so one rule serves both.
+struct ShippedFiles {
+  std::filesystem::path dataDir;
+  std::filesystem::path assets;
+  std::filesystem::path sounds;
+  // Empty when the build names no CA (the system's store).
+  std::filesystem::path caFile;
+};
+ShippedFiles shippedFilesBeside(const std::filesystem::path& exeDir);
+
+// The windowed client's core settings: its shipped content and trust.
+CoreConfig shippedConfig(const ShippedFiles& files);
 
 }  // namespace app

@@ -11,12 +11,25 @@
 #include "runtime/sdl/services.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
+#ifdef CLIENT_LOGIN_PROBE
+#include "tests/install/login_probe.h"
+#endif
 
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "unit4-client: cannot start the display: %s\n", SDL_GetError());
     return 1;
   }
+  // Content, sounds and the trusted CA are found beside the executable.
+  char* base = SDL_GetBasePath();
+  if (!base) {
+    std::fprintf(stderr, "unit4-client: cannot find its own folder: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  const app::ShippedFiles files = app::shippedFilesBeside(base);
+  SDL_free(base);
+  app::CoreConfig config = app::shippedConfig(files);
   std::string error;
   auto video = rt::sdl::SdlVideo::open("Unit 4", &error);
   if (!video) {
@@ -24,11 +37,9 @@ int main(int, char**) {
     SDL_Quit();
     return 1;
   }
-  app::CoreConfig config;
-  config.assetRoot = app::defaultAssetRoot();
   video->painter().setAssetRoot(config.assetRoot);
   {
-    rt::sdl::SdlAudio audio(config.assetRoot);
+    rt::sdl::SdlAudio audio(files.sounds);
     rt::Mixer mixer(audio);
     rt::sdl::SdlClock clock;
     rt::sdl::LocalCalendar calendar;
@@ -37,6 +48,9 @@ int main(int, char**) {
     rt::Stage stage({&mixer, &clock, &calendar, &opener, &exit});
     rt::MainLoop loop(stage);
     auto core = app::buildClientCore(stage, loop, config);
+#ifdef CLIENT_LOGIN_PROBE
+    probe::watchForLogin(loop, *core, files, exit);
+#endif
     rt::sdl::runWindowLoop(*video, loop, clock, exit);
     core.reset();
   }
