@@ -1,7 +1,8 @@
 // Once the client has been asked to quit nothing more is handled: from each
 // screen, a quit and then a click on every visible button, straight into the
-// stage (past the driver, so that every handler still registered runs; under
-// the sanitizer build a handler pointing at an ended stay is caught there);
+// stage, or into the button itself where the confirmation covers it (past
+// the driver, so that every handler still registered runs; under the
+// sanitizer build a handler pointing at an ended stay is caught there);
 // the driver and the window loop handle no input after the quit.
 
 #include "tests/shell/shell_fixture.h"
@@ -94,7 +95,6 @@ TEST_P(QuitFromScreen, ThenNoButtonDoesAnything) {
     if (button && o->visibleOnStage() && o != &stage) buttons.emplace_back(o);
   }
   ASSERT_FALSE(buttons.empty()) << row.name;
-  int clicked = 0;
   for (auto& ref : buttons) {
     rt::DisplayObject* target = ref.get();
     if (!target) continue;
@@ -102,12 +102,15 @@ TEST_P(QuitFromScreen, ThenNoButtonDoesAnything) {
     rt::Point p{r.x + r.w / 2, r.y + r.h / 2};
     bool hits = false;
     for (rt::DisplayObject* o = stage.hitTest(p); o && !hits; o = o->parent()) hits = o == target;
-    if (!hits) continue;
-    stage.pointerDown(p);
-    stage.pointerUp(p);
-    ++clicked;
+    if (hits) {
+      stage.pointerDown(p);
+      stage.pointerUp(p);
+    } else {
+      // Covered (by the confirmation left up): its handlers run all the same.
+      rt::PointerEvent click{rt::Event::Click, rt::Ref<rt::DisplayObject>(target), p};
+      rt::dispatch("click", [&] { target->notify(click); });
+    }
   }
-  EXPECT_GT(clicked, 0) << row.name;
   drive().pumpUntil([] { return false; }, 300ms);  // anything sent would reach the platform
   EXPECT_EQ(displayState(stage), before) << row.name;
   EXPECT_EQ(frame(), at) << row.name;
