@@ -53,6 +53,8 @@ std::optional<Point> Driver::centre(std::string_view path) {
   return Point{r.x + r.w / 2, r.y + r.h / 2};
 }
 
+bool Driver::quitAsked() { return stage().appExit().requested(); }
+
 bool Driver::hitsInside(std::string_view path, Point p) {
   DisplayObject* target = find(path);
   for (DisplayObject* o = stage().hitTest(p); o; o = o->parent()) {
@@ -62,6 +64,7 @@ bool Driver::hitsInside(std::string_view path, Point p) {
 }
 
 bool Driver::press(std::string_view path) {
+  if (quitAsked()) return false;
   auto at = centre(path);
   if (!at || !hitsInside(path, *at)) return false;
   stage().pointerDown(*at);
@@ -69,6 +72,7 @@ bool Driver::press(std::string_view path) {
 }
 
 bool Driver::release(std::string_view path) {
+  if (quitAsked()) return false;
   auto at = centre(path);
   if (!at) return false;
   stage().pointerUp(*at);
@@ -76,20 +80,24 @@ bool Driver::release(std::string_view path) {
 }
 
 bool Driver::releaseAt(Point p) {
+  if (quitAsked()) return false;
   stage().pointerUp(p);
   return true;
 }
 
 bool Driver::click(std::string_view path) {
+  if (quitAsked()) return false;
   auto at = centre(path);
   if (!at || !hitsInside(path, *at)) return false;
   stage().pointerDown(*at);
+  if (quitAsked()) return true;  // the press was handled; the release is not
   stage().pointerUp(*at);
   return true;
 }
 
 bool Driver::drag(std::string_view path, Point to) {
   if (!press(path)) return false;
+  if (quitAsked()) return true;
   stage().pointerMove(to);
   stage().pointerUp(to);
   return true;
@@ -97,7 +105,7 @@ bool Driver::drag(std::string_view path, Point to) {
 
 bool Driver::type(std::string_view path, std::string_view text) {
   auto* field = dynamic_cast<TextField*>(find(path));
-  if (!field || !click(path) || stage().focus() != field) return false;
+  if (!field || !click(path) || quitAsked() || stage().focus() != field) return false;
   stage().textInput(text);
   return true;
 }

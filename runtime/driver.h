@@ -39,6 +39,10 @@ class Driver {
   DisplayObject* find(std::string_view path);
   Clip* clip(std::string_view path);
 
+  // The client has asked to quit: pointer actions and typing are no longer
+  // handled (each returns false), as the window ends with its queue unread.
+  bool quitAsked();
+
   // Pointer actions at the centre of the named object. False when the object
   // is missing, or when what the pointer hits there is not it (or inside it).
   bool click(std::string_view path);

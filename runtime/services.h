@@ -68,14 +68,18 @@ class RecordingUrlOpener final : public UrlOpener {
 class AppExit {
  public:
   virtual ~AppExit() = default;
-  // Asks the application to quit; the front end ends after the current step.
+  // Asks the application to quit; the front end ends after the current step
+  // and handles no further input event.
   virtual void quit() = 0;
+  // True once quit() has been called.
+  virtual bool requested() const = 0;
 };
 
 class RecordingExit final : public AppExit {
  public:
   int quits = 0;
   void quit() override { ++quits; }
+  bool requested() const override { return quits > 0; }
 };
 
 }  // namespace rt

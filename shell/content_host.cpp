@@ -25,9 +25,7 @@ std::string rootNameOf(const std::string& path) {
 
 HostStay::HostStay(Shell& shell) : Stay(shell) {
   rt::Clip& tl = shell_.timeline();
-  if (auto* exit = rt::findPath(tl, "bt_exit")) {
-    scope_.listen(*exit, rt::Event::Click, "exitApp", [this](const rt::PointerEvent&) { exitApp(); });
-  }
+  onClick("bt_exit", "exitApp", [this] { exitApp(); });
   loaderVerificaAvance_ = std::make_unique<platform::SoapCall>(shell_.http());
   ownedLoader_ = std::make_unique<rt::ContentLoader>(shell_.app().content);
   ownedLoader_->setName(kLoaderName);
@@ -37,7 +35,7 @@ HostStay::HostStay(Shell& shell) : Stay(shell) {
 }
 
 HostStay::~HostStay() {
-  scope_.end();
+  end();
   rt::ContentLoader* l = loaderRef_.get();
   if (!l || ownedLoader_) return;  // never placed: it goes with the member
   l->unload();
@@ -97,9 +95,9 @@ void HostStay::toUnitMenu() { shell_.timeline().gotoAndPlay(1, "unidad2"); }
 
 void HostStay::toUnitMenuLater() {
   if (rt::Scheduler* scheduler = shell_.app().content.scheduler) {
-    scheduler->post("host to unit menu", [this] { toUnitMenu(); }, scope_.id());
+    scheduler->post("host to unit menu", [this] { toUnitMenu(); }, scope().id());
   } else {
-    rt::defer(scope_.guard([this] { toUnitMenu(); }));
+    rt::defer(scope().guard([this] { toUnitMenu(); }));
   }
 }
 

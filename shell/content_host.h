@@ -51,8 +51,6 @@ class HostStay : public Stay {
   // it and loaderRef_ finds it.
   std::unique_ptr<rt::ContentLoader> ownedLoader_;
   rt::Ref<rt::ContentLoader> loaderRef_;
-  // Ends with the stay: work posted for later is dropped once it has gone.
-  rt::LoadScope scope_;
 };
 
 }  // namespace shell

@@ -27,15 +27,11 @@ LoginStay::LoginStay(Shell& shell) : Stay(shell) {
   // the member that held it.
   clearField(tl, "pass");
   discovery_ = std::make_unique<platform::SoapCall>(shell_.http());
-  if (auto* exit = rt::findPath(tl, "bt_exit")) {
-    exit->addListener(rt::Event::Click, "showPopup", [&tl](const rt::PointerEvent&) {
-      if (auto* salir = instance<rt::Clip>(tl, "popupSalir")) salir->gotoAndStop(2);
-    });
-  }
+  onClick("bt_exit", "showPopup", [&tl] {
+    if (auto* salir = instance<rt::Clip>(tl, "popupSalir")) salir->gotoAndStop(2);
+  });
   tl.stop();
-  if (auto* btn = rt::findPath(tl, "login_btn")) {
-    btn->addListener(rt::Event::Click, "pressBtn", [this](const rt::PointerEvent&) { pressBtn(); });
-  }
+  onClick("login_btn", "pressBtn", [this] { pressBtn(); });
 }
 
 void LoginStay::busy(bool on) {
@@ -54,7 +50,9 @@ void LoginStay::pressBtn() {
 
 void LoginStay::validaLogin() {
   showPopup(kPopupHidden);
-  // A new press supersedes the attempt in flight: only its outcomes act.
+  // A new press supersedes the attempt in flight, whatever the press turns
+  // out to be: no outcome of the earlier attempt acts after this.
+  discovery_->cancel();
   loginCall_.reset();
   verifyCall_.reset();
   rt::Clip& tl = shell_.timeline();

@@ -70,17 +70,12 @@ MainStay::MainStay(Shell& shell) : Stay(shell) {
   } else {
     shell_.respuesta_plataforma.clear();
   }
-  if (auto* exit = rt::findPath(tl, "bt_exit")) {
-    exit->addListener(rt::Event::Click, "showPopup", [&tl](const rt::PointerEvent&) {
-      if (auto* salir = instance<rt::Clip>(tl, "popupSalir")) salir->gotoAndStop(2);
-    });
-  }
+  onClick("bt_exit", "showPopup", [&tl] {
+    if (auto* salir = instance<rt::Clip>(tl, "popupSalir")) salir->gotoAndStop(2);
+  });
   if (auto* nombre = instance<rt::TextField>(tl, "nombre_txt")) nombre->setText("Hi " + shell_.nombreApellidoAPK + "!");
   if (auto* colegio = instance<rt::TextField>(tl, "colegio_txt")) colegio->setText(shell_.colegioAPK);
-  if (auto* press = rt::findPath(tl, "btn_unidad.btn_press")) {
-    press->addListener(rt::Event::Click, "unidad",
-                       [&tl](const rt::PointerEvent&) { tl.gotoAndPlay(1, "unidad2"); });
-  }
+  onClick("btn_unidad.btn_press", "unidad", [&tl] { tl.gotoAndPlay(1, "unidad2"); });
   tl.stop();
 }
 

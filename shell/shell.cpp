@@ -24,18 +24,17 @@ Shell::Shell(rt::Clip& timeline, rt::AppServices& app) : timeline_(timeline), ap
 
 Shell::~Shell() = default;
 
-void Shell::beginStay(std::unique_ptr<Stay> stay) {
-  // The stay being left may be running the handler that changes screen: it
-  // goes once the current step returns.
-  if (stay_) rt::defer([old = std::move(stay_)] {});
-  stay_ = std::move(stay);
+void Shell::leaveStay() {
+  if (!stay_) return;
+  stay_->end();
+  rt::defer([old = std::move(stay_)] {});
 }
 
 void Shell::quit() {
   if (quitting_) return;
   quitting_ = true;
   // Nothing of the session may act after this: drop the stay and its calls.
-  if (stay_) rt::defer([old = std::move(stay_)] {});
+  leaveStay();
   if (rt::Stage* stage = timeline_.stage()) stage->appExit().quit();
 }
 
@@ -67,13 +66,23 @@ void Shell::resetSession() {
   reintentos = 1;
 }
 
-void Shell::enterLogin() { beginStay(std::make_unique<LoginStay>(*this)); }
+template <class S>
+void Shell::enter() {
+  // Once the application is quitting no screen starts a stay: nothing more
+  // is sent or wired. The stay being left ends before the new one wires the
+  // screen, so that objects which stand on both keep only the new handlers.
+  if (quitting_) return;
+  leaveStay();
+  stay_ = std::make_unique<S>(*this);
+}
 
-void Shell::enterMain() { beginStay(std::make_unique<MainStay>(*this)); }
+void Shell::enterLogin() { enter<LoginStay>(); }
 
-void Shell::enterMenu() { beginStay(std::make_unique<MenuStay>(*this)); }
+void Shell::enterMain() { enter<MainStay>(); }
 
-void Shell::enterLoad() { beginStay(std::make_unique<HostStay>(*this)); }
+void Shell::enterMenu() { enter<MenuStay>(); }
+
+void Shell::enterLoad() { enter<HostStay>(); }
 
 void Shell::goMovie(const std::string& id) {
   if (auto* host = dynamic_cast<HostStay*>(stay())) host->goMovie(id);
@@ -84,6 +93,12 @@ void Shell::exitMovie(const std::string& id) {
 }
 
 void Shell::avancePaginas(const std::string& id) { paginasVistas.push_back(id); }
+
+rt::DisplayObject* Stay::onClick(std::string_view path, std::string key, std::function<void()> fn) {
+  rt::DisplayObject* target = rt::findPath(shell_.timeline(), path);
+  if (target) scope_.listen(*target, rt::Event::Click, std::move(key), [fn = std::move(fn)](const rt::PointerEvent&) { fn(); });
+  return target;
+}
 
 void Stay::showPopup(rt::Frame frame) {
   if (auto* pop = instance<rt::Clip>(shell_.timeline(), "popMensajes")) pop->gotoAndStop(frame);

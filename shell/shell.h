@@ -14,6 +14,7 @@
 
 #include "runtime/clip.h"
 #include "runtime/content_registry.h"
+#include "runtime/content_scope.h"
 #include "shell/app_services.h"
 
 namespace shell {
@@ -47,10 +48,9 @@ class Shell : public rt::Behaviour {
   rt::AppServices& app() { return app_; }
   rt::HttpClient& http() { return *app_.http; }
 
-  // The current screen's stay, or nullptr during the opening sequence.
+  // The current screen's stay, or nullptr during the opening sequence and
+  // once the application quits.
   Stay* stay() const { return stay_.get(); }
-  // Starts a new stay; the old one ends once the current step returns.
-  void beginStay(std::unique_ptr<Stay> stay);
 
   // Quits the application at once: nothing more is sent or shown.
   void quit();
@@ -153,6 +153,13 @@ class Shell : public rt::Behaviour {
   void enterMain();
   void enterMenu();
   void enterLoad();
+  // Ends the current stay, then starts a stay of S on the screen just
+  // entered; none once the application is quitting.
+  template <class S>
+  void enter();
+  // Ends the current stay at once; it is destroyed once the current step
+  // returns, since it may be running the handler that changes screen.
+  void leaveStay();
 
   rt::Clip& timeline_;
   rt::AppServices& app_;
@@ -161,12 +168,18 @@ class Shell : public rt::Behaviour {
 };
 
 // A stay on one screen. Its destructor ends the stay: its calls are cancelled
-// with the pairs it owns.
+// with the pairs it owns, and the handlers it registered are removed from
+// the screen's objects (which may stay on the display after it, as they do
+// when the application quits).
 class Stay {
  public:
   explicit Stay(Shell& shell) : shell_(shell) {}
   virtual ~Stay() = default;
   Shell& shell() { return shell_; }
+  // The stay is over: its handlers go from the display and its posted work
+  // is dropped at once, even while one of its handlers runs; its calls go
+  // with the stay itself.
+  void end() { scope_.end(); }
 
   // The screen's message pop-up shows a frame.
   void showPopup(rt::Frame frame);
@@ -175,7 +188,17 @@ class Stay {
   virtual void closeSession() {}
 
  protected:
+  // Registers `fn` as the click handler `key` of the shell timeline's
+  // instance at `path`, for this stay only: it is removed when the stay
+  // ends and does nothing after. Returns the instance, or nullptr.
+  rt::DisplayObject* onClick(std::string_view path, std::string key, std::function<void()> fn);
+  // Ends with the stay: listeners, and work posted for later.
+  rt::LoadScope& scope() { return scope_; }
+
   Shell& shell_;
+
+ private:
+  rt::LoadScope scope_;
 };
 
 // The shell behind any object of its display: the root of the object's

@@ -20,9 +20,14 @@ using rt::Addressed;
 using rt::Clip;
 using rt::needsInstanceAt;
 
+// The clips' controls do nothing once the application is quitting: the
+// exit confirmation's yes, above all, never sends its close a second time.
 void onClick(rt::Container& in, std::string_view path, std::string_view key, std::function<void()> fn) {
   if (auto* obj = rt::findPath(in, path)) {
-    obj->addListener(rt::Event::Click, key, [fn = std::move(fn)](const rt::PointerEvent&) { fn(); });
+    obj->addListener(rt::Event::Click, key, [&in, fn = std::move(fn)](const rt::PointerEvent&) {
+      Shell* s = shellOf(in);
+      if (!s || !s->quitting()) fn();
+    });
   }
 }
 

@@ -59,18 +59,11 @@ MenuStay::MenuStay(Shell& shell) : Stay(shell) {
     if (auto* marks = rt::findPath(tl, numbered("avance_leccion", n))) marks->setVisible(false);
   }
   closeCall_ = std::make_unique<platform::SoapCall>(shell_.http());
-  if (auto* exit = rt::findPath(tl, "bt_exit")) {
-    exit->addListener(rt::Event::Click, "showPopup", [&tl](const rt::PointerEvent&) {
-      if (auto* salir = instance<rt::Clip>(tl, "popupSalir")) salir->gotoAndStop(2);
-    });
-  }
-  if (auto* back = rt::findPath(tl, "btn_back")) {
-    // Resolved through the timeline at the click, never through this stay.
-    back->addListener(rt::Event::Click, "goMenu", [back, &tl](const rt::PointerEvent&) {
-      back->removeListener(rt::Event::Click, "goMenu");
-      tl.gotoAndPlay(1, "main");
-    });
-  }
+  onClick("bt_exit", "showPopup", [&tl] {
+    if (auto* salir = instance<rt::Clip>(tl, "popupSalir")) salir->gotoAndStop(2);
+  });
+  // The first click leaves: the stay's handlers end with the change of screen.
+  onClick("btn_back", "goMenu", [&tl] { tl.gotoAndPlay(1, "main"); });
   lessonsCall_ = std::make_unique<platform::SoapCall>(shell_.http());
   shell_.v_array_modulosLecciones.assign(std::begin(kCodigosLecciones), std::end(kCodigosLecciones));
   shell_.v_array_modulosEvaluaciones.assign(std::begin(kCodigosEvaluaciones), std::end(kCodigosEvaluaciones));

@@ -58,7 +58,8 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
       video.windowSize(w, h);
       Letterbox box = video.inputBox();
       do {
-        if (input.handle(e, stage, box, w, h)) exit.quit();
+        // Once the client has asked to quit, the events still queued are not handled.
+        if (!exit.requested() && input.handle(e, stage, box, w, h)) exit.quit();
         if (redrawEvent(e)) {
           dirty = true;
           video.windowSize(w, h);

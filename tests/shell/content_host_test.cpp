@@ -149,7 +149,7 @@ TEST_F(HostFixture, LessonRoadChecksLoadsMovesOnHandsBackAndExits) {
   // Exit with confirmation closes the session and quits.
   shell().timeline().stop();  // the test's pace must not run the menu scene out
   ASSERT_TRUE(click("bt_exit"));
-  if (frameOf("popupSalir") != 2) drive().clip("shell.popupSalir")->gotoAndStop(2);  // as the menu's bt_exit does
+  ASSERT_EQ(frameOf("popupSalir"), 2);  // the menu's own confirmation, opened by its bt_exit
   ASSERT_TRUE(click("popupSalir.bt_yes"));
   ASSERT_TRUE(until([&] { return client->quits() > 0; }));
   auto close = requestsOf("cerrarSesion");

@@ -34,17 +34,25 @@ class ShellFixture : public ::testing::Test {
   // Starts the simulator and the client; `discovery` replaces the
   // simulator's discovery address when given.
   void start(std::string discovery = {}) {
+    startSim();
+    startClient(discovery);
+    ASSERT_TRUE(drive().framesUntil([&] { return frame() == shell::kFrameLogin; }, 600));
+  }
+  // The simulator on its demo data.
+  void startSim() {
     std::string error;
     auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
     ASSERT_TRUE(data) << error;
     std::string certs = SIM_CERT_DIR;
     sim = sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, &error);
     ASSERT_TRUE(sim) << error;
+  }
+  // A fresh client, at the start of its opening sequence.
+  void startClient(const std::string& discovery = {}) {
     app::CoreConfig config;
     config.discoveryUrl = discovery.empty() ? sim->discoveryUrl() : discovery;
     config.http = testHttp();
     client = std::make_unique<drive::HeadlessClient>(config);
-    ASSERT_TRUE(drive().framesUntil([&] { return frame() == shell::kFrameLogin; }, 600));
   }
   void SetUp() override { start(); }
   void TearDown() override {

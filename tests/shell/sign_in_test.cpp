@@ -156,6 +156,33 @@ TEST_F(ShellFixture, APressInFlightIsSupersededByTheNextOne) {
   EXPECT_EQ(frame(), shell::kFrameMain);
 }
 
+// A press with both fields empty while an attempt is in flight ends that
+// attempt too: whichever call was on its way, its outcome acts no more and
+// nothing further is sent.
+class EmptyPressSupersedes : public ShellFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EmptyPressSupersedes, TheAttemptInFlight) {
+  const std::string slow = GetParam();
+  sim->addFault({Fault::Delay, slow, 1, 500ms});
+  typeLogin("ana", "ana2024");
+  ASSERT_TRUE(click("login_btn"));
+  ASSERT_TRUE(drive().pumpUntil([&] { return requestsOf(slow).size() == 1; }, 3000ms)) << slow;
+  for (const char* name : {"shell.user", "shell.pass"}) dynamic_cast<rt::TextField*>(drive().find(name))->setText("");
+  ASSERT_TRUE(click("login_btn"));
+  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupFaltanDatos) << slow;
+  size_t sent = sim->requests().size();
+  drive().pumpUntil([] { return false; }, 800ms);  // the slow reply arrives
+  drive().frames(10);
+  EXPECT_EQ(frame(), shell::kFrameLogin) << slow;
+  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupFaltanDatos) << slow;
+  EXPECT_EQ(frameOf("login_datos_mc"), 1) << slow;
+  EXPECT_EQ(sim->requests().size(), sent) << slow;
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowCall, EmptyPressSupersedes,
+                         ::testing::Values("obtieneWSUsuario", "login", "verificaConexion"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST_F(ShellFixture, AcceptedSignInShowsTheMainScreen) {
   sim->modify([](sim::SimData& d) {
     sim::SimUser* u = d.userByName("ana");

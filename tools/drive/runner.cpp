@@ -52,6 +52,8 @@ StepResult HeadlessClient::run(const Step& step) {
     if (!d.clip(path)) return StepResult{false, d.find(path) ? path + " is not a clip" : "no clip at " + path};
     return std::nullopt;
   };
+  bool input = step.op == Op::Click || step.op == Op::Type;
+  if (input && d.quitAsked()) return {false, "the client has quit: no input is handled"};
   switch (step.op) {
     case Op::Click:
       if (auto m = missing()) return *m;
@@ -78,10 +80,10 @@ StepResult HeadlessClient::run(const Step& step) {
     case Op::WaitText:
       return waitFor(
           step, [&] { return d.find(path) && d.text(path) == step.text; },
-          [&] { return d.find(path) ? "text " + quoted(d.text(path)) : "no object at " + path; });
+          [&] { return d.find(path) ? "text " + shownText(path) : "no object at " + path; });
     case Op::ExpectText:
       if (auto m = missing()) return *m;
-      if (d.text(path) != step.text) return {false, "text is " + quoted(d.text(path))};
+      if (d.text(path) != step.text) return {false, "text is " + shownText(path)};
       return {true, {}};
     case Op::ExpectFrame:
       if (auto m = needClip()) return *m;
@@ -99,13 +101,28 @@ StepResult HeadlessClient::run(const Step& step) {
   return {false, "unknown step"};
 }
 
+bool HeadlessClient::masked(const std::string& path) {
+  auto* field = dynamic_cast<rt::TextField*>(driver_.find(path));
+  return field && field->masked;
+}
+
+std::string HeadlessClient::shownText(const std::string& path) {
+  return masked(path) ? std::string("(hidden text)") : quoted(driver_.text(path));
+}
+
 bool HeadlessClient::runSteps(const std::vector<Step>& steps, std::ostream& out) {
   for (const Step& step : steps) {
-    // What is typed into a masked field is not echoed.
+    // The text of a step is never echoed when it may be a masked field's:
+    // typed into one, or into a field not there to tell (the login screen
+    // before it shows); expected of one, before or after the step.
+    bool typed = step.op == Step::Op::Type;
+    bool expected = step.op == Step::Op::WaitText || step.op == Step::Op::ExpectText;
     auto* field = dynamic_cast<rt::TextField*>(driver_.find(step.path));
-    bool hide = step.op == Step::Op::Type && field && field->masked;
-    std::string shown = hide ? "type " + step.path + " (hidden text)" : step.source;
+    bool hide = (typed && (!field || field->masked)) || (expected && masked(step.path));
     StepResult r = run(step);
+    hide = hide || ((typed || expected) && masked(step.path));
+    std::string shown = hide ? step.source.substr(0, step.source.find(' ')) + " " + step.path + " (hidden text)"
+                             : step.source;
     out << step.line << ": " << shown << " ... " << (r.ok ? "ok" : "FAIL: " + r.detail) << '\n';
     if (!r.ok) return false;
   }

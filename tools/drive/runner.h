@@ -52,6 +52,10 @@ class HeadlessClient {
   StepResult screenshot(const std::string& file);
 
  private:
+  // The named object is a masked input field.
+  bool masked(const std::string& path);
+  // A field's text in quotes, or "(hidden text)" for a masked field.
+  std::string shownText(const std::string& path);
   StepResult waitFor(const Step& step, const std::function<bool()>& done, const std::function<std::string()>& seen);
 
   app::CoreConfig config_;
