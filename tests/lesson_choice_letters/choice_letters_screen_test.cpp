@@ -43,6 +43,33 @@ TEST_F(ActivityPage, OneTryChoicePageIsAnsweredQuestionByQuestion) {
   expectReportAndHandOver("L1P4", "L1P5");
 }
 
+// The clock runs only while a question waits: at rest (or not yet shown)
+// through the opening frames, running from its frame 2 on each waiting
+// frame, back at rest on frame 1 once the question is answered.
+TEST_F(ActivityPage, OneTryChoicePageClockRunsOnlyWhileAQuestionWaits) {
+  openPage("L1P4");
+  const auto questions = content::oneTryQuestions();
+  auto clock = [&] { return drive().clip("shell.loader.L1P4.reloj"); };
+  int runningBefore = 0;
+  ASSERT_TRUE(drive().framesUntil(
+      [&] {
+        if (pageFrame("L1P4") >= questions[0].waitsAt) return true;
+        if (clock() && clock()->isPlaying()) ++runningBefore;
+        return false;
+      },
+      400));
+  EXPECT_EQ(runningBefore, 0) << "the clock ran before the first question";
+  for (const content::OneTryQuestion& q : questions.first(2)) {
+    ASSERT_TRUE(waitsOn("L1P4", q.waitsAt)) << "question " << q.number;
+    ASSERT_NE(clock(), nullptr);
+    EXPECT_TRUE(clock()->isPlaying());
+    EXPECT_GE(clock()->currentFrame(), 2);
+    ASSERT_TRUE(clickOn("L1P4", "alternativaBuena.btn"));
+    EXPECT_FALSE(clock()->isPlaying());
+    EXPECT_EQ(clock()->currentFrame(), 1);
+  }
+}
+
 TEST_F(ActivityPage, RetryChoicePageWaitsUntilEachRightAnswer) {
   openPage("L2P4");
   for (const content::RetryQuestion& q : content::retryQuestions()) {
