@@ -31,6 +31,39 @@ std::vector<CheckIssue> checkContentDoc(const ContentDoc& doc, std::string_view 
 // registry entry whose content file is not there.
 std::vector<CheckIssue> checkContentTree(const std::filesystem::path& directory, const BehaviourRegistry& registry);
 
+// A clickable object and where a click reaches it, in the coordinates of the
+// symbol it was looked for in.
+struct HitArea {
+  std::string path;  // instance path from that symbol ("glosario.btn"); "?" stands for a nameless one
+  Rect box;
+};
+
+// The objects of `sym` on `frame` that take clicks: its buttons and input
+// fields, and those of every clip it places there as that clip stands on its
+// own frame 1 (nested clips are checked on their other frames as symbols of
+// their own), bottom first. Hidden or pointer-disabled objects take none.
+std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sym, Frame frame);
+
+// On every frame of every symbol of `doc`, no clickable object's hit area
+// overlaps another's, except for one drawn wholly inside another beneath it
+// (a button on a panel that takes the clicks around it). `above` are the
+// clickable objects that a host draws over the file's main timeline on all
+// of its frames.
+std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_view file,
+                                           const std::vector<HitArea>& above = {});
+
+// The content file that hosts the others, and its frame that shows them: its
+// clickable objects there stand over every loaded file.
+struct ContentHost {
+  std::string file;  // content path ("shell")
+  Frame frame = 1;
+};
+
+// Reads every .xml file under `directory` and runs checkClickOverlaps on it,
+// with the host's clickable objects above the main timeline of every file but
+// the host's own.
+std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, const ContentHost& host);
+
 // One line per issue: "file: message".
 std::string formatIssues(const std::vector<CheckIssue>& issues);
 

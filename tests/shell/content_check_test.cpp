@@ -30,4 +30,11 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }
 
+// Lesson pages, assessments and the shell's screens: no button or field lies
+// partly under another, the shell's exit button over loaded content included.
+TEST(ContentTree, NoClickableObjectCoversAnother) {
+  auto issues = rt::checkClickTree(app::defaultAssetRoot(), {"shell", shell::kFrameLoad});
+  EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
+}
+
 }  // namespace
