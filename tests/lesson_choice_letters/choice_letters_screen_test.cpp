@@ -94,6 +94,19 @@ TEST_F(ActivityPage, LetterGameIsSpelledWordByWord) {
       ASSERT_TRUE(clickOn("L4P3", "ficha" + std::to_string(r.word) + "_" + std::to_string(k)));
     }
     EXPECT_EQ(frameOf("loader.L4P3." + content::slotName(r.word, 1)), content::kSlotFilled);
+    // Spelled, not timed out: 30 or 31 frames after the last letter the
+    // counter steps the page onto the resume frame, far inside the timer's limit.
+    int frames = -1;  // the first look comes before any frame
+    ASSERT_TRUE(drive().framesUntil(
+        [&] {
+          ++frames;
+          return page("L4P3")->currentFrame() != r.stopFrame;
+        },
+        60))
+        << "word " << r.word << " still waits 60 frames after its last letter";
+    EXPECT_EQ(page("L4P3")->currentFrame(), r.resumeFrame()) << "word " << r.word;
+    EXPECT_GE(frames, 30) << "word " << r.word;
+    EXPECT_LE(frames, 31) << "word " << r.word;
   }
   expectReportAndHandOver("L4P3", "L4P4");
 }
