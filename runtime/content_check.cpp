@@ -1,9 +1,12 @@
 #include "runtime/content_check.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
+
+#include "runtime/content_library.h"
 
 namespace rt {
 
@@ -59,7 +62,7 @@ std::vector<const ContentPlace*> placesOn(const ContentSymbol& sym, Frame frame)
 }
 
 void collectClickables(const ContentDoc& doc, const ContentSymbol& sym, Frame frame, double x, double y,
-                       const std::string& prefix, std::vector<HitArea>& out) {
+                       const std::string& prefix, const ClickingClasses& clicking, std::vector<HitArea>& out) {
   for (const ContentPlace* p : placesOn(sym, frame)) {
     if (!p->visible || !p->pointer) continue;
     const std::string path = prefix + (p->name.empty() ? "?" : p->name);
@@ -67,10 +70,15 @@ void collectClickables(const ContentDoc& doc, const ContentSymbol& sym, Frame fr
     if (clickable) {
       out.push_back({path, Rect{x + p->x, y + p->y, p->w.value_or(0), p->h.value_or(0)}});
     } else if (p->kind == ContentPlace::Kind::Clip && !p->className.empty()) {
-      // A clip comes onto the display on its frame 1.
-      if (const ContentSymbol* inner = doc.symbol(p->className)) {
-        collectClickables(doc, *inner, 1, x + p->x, y + p->y, path + ".", out);
+      const ContentSymbol* inner = doc.symbol(p->className);
+      if (!inner) continue;
+      if (clicking.count(p->className)) {
+        // The placement's w and h override the symbol's box.
+        const Rect& b = inner->box;
+        out.push_back({path, Rect{x + p->x + b.x, y + p->y + b.y, p->w.value_or(b.w), p->h.value_or(b.h)}});
       }
+      // A clip comes onto the display on its frame 1.
+      collectClickables(doc, *inner, 1, x + p->x, y + p->y, path + ".", clicking, out);
     }
   }
 }
@@ -107,14 +115,30 @@ std::vector<std::pair<std::filesystem::path, std::string>> contentFiles(const st
 
 }  // namespace
 
-std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sym, Frame frame) {
+std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sym, Frame frame,
+                                  const ClickingClasses& clicking) {
   std::vector<HitArea> out;
-  collectClickables(doc, sym, frame, 0, 0, "", out);
+  collectClickables(doc, sym, frame, 0, 0, "", clicking, out);
+  return out;
+}
+
+ClickingClasses clickingClasses(const ContentDoc& doc, std::string_view file, const BehaviourRegistry& registry) {
+  ClickingClasses out;
+  std::shared_ptr<ContentLibrary> library;
+  for (const BehaviourEntry* e : registry.entries()) {
+    const ContentSymbol* sym = e->file == file ? doc.symbol(e->className) : nullptr;
+    if (!sym || sym->box.empty()) continue;
+    if (!library) library = ContentLibrary::build(doc, std::string(file), &registry, {});
+    std::unique_ptr<Clip> clip = library->makeClip(e->className);
+    if (!clip) continue;
+    clip->start();
+    if (clip->hasListener(Event::Click) || clip->hasListener(Event::Press)) out.insert(e->className);
+  }
   return out;
 }
 
 std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_view file,
-                                           const std::vector<HitArea>& above) {
+                                           const std::vector<HitArea>& above, const ClickingClasses& clicking) {
   std::vector<CheckIssue> out;
   for (const ContentSymbol& sym : doc.symbols) {
     // What a frame shows changes only where a place's span begins or ends.
@@ -125,7 +149,7 @@ std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_vi
     }
     std::set<std::pair<std::string, std::string>> reported;
     for (Frame f : frames) {
-      std::vector<HitArea> areas = clickablesOn(doc, sym, f);
+      std::vector<HitArea> areas = clickablesOn(doc, sym, f, clicking);
       if (sym.className == doc.root) areas.insert(areas.end(), above.begin(), above.end());
       for (std::size_t top = 0; top < areas.size(); ++top) {
         for (std::size_t under = 0; under < top; ++under) {
@@ -142,7 +166,8 @@ std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_vi
   return out;
 }
 
-std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, const ContentHost& host) {
+std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, const ContentHost& host,
+                                       const BehaviourRegistry& registry) {
   std::vector<CheckIssue> out;
   auto files = contentFiles(directory, out);
   std::vector<ContentRead> reads;
@@ -158,7 +183,7 @@ std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, c
     if (contentPath != host.file) continue;
     if (const ContentSymbol* root = read.doc.symbol(read.doc.root)) {
       hostFound = true;
-      hostAreas = clickablesOn(read.doc, *root, host.frame);
+      hostAreas = clickablesOn(read.doc, *root, host.frame, clickingClasses(read.doc, contentPath, registry));
       for (HitArea& a : hostAreas) a.path = host.file + "." + a.path;
     }
   }
@@ -167,7 +192,8 @@ std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, c
     if (!reads[i]) continue;
     const std::string& contentPath = files[i].second;
     auto found = checkClickOverlaps(reads[i].doc, contentPath,
-                                    contentPath == host.file ? std::vector<HitArea>{} : hostAreas);
+                                    contentPath == host.file ? std::vector<HitArea>{} : hostAreas,
+                                    clickingClasses(reads[i].doc, contentPath, registry));
     out.insert(out.end(), found.begin(), found.end());
   }
   return out;

@@ -6,6 +6,8 @@
 // declares it addresses.
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,11 +40,17 @@ struct HitArea {
   Rect box;
 };
 
+// Classes of clips that take clicks on their own box (a listener on the clip
+// itself), as opposed to on buttons inside them.
+using ClickingClasses = std::set<std::string, std::less<>>;
+
 // The objects of `sym` on `frame` that take clicks: its buttons and input
-// fields, and those of every clip it places there as that clip stands on its
-// own frame 1 (nested clips are checked on their other frames as symbols of
-// their own), bottom first. Hidden or pointer-disabled objects take none.
-std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sym, Frame frame);
+// fields, its clips of a class in `clicking` (on their own box), and those of
+// every clip it places there as that clip stands on its own frame 1 (nested
+// clips are checked on their other frames as symbols of their own), bottom
+// first. Hidden or pointer-disabled objects take none.
+std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sym, Frame frame,
+                                  const ClickingClasses& clicking = {});
 
 // On every frame of every symbol of `doc`, no clickable object's hit area
 // overlaps another's, except for one drawn wholly inside another beneath it
@@ -50,7 +58,13 @@ std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sy
 // clickable objects that a host draws over the file's main timeline on all
 // of its frames.
 std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_view file,
-                                           const std::vector<HitArea>& above = {});
+                                           const std::vector<HitArea>& above = {},
+                                           const ClickingClasses& clicking = {});
+
+// The classes of `doc` with a box of their own whose behaviour in `registry`
+// listens for clicks or presses on the clip itself once the clip has entered
+// its frame 1 (each is made and started apart, off the display).
+ClickingClasses clickingClasses(const ContentDoc& doc, std::string_view file, const BehaviourRegistry& registry);
 
 // The content file that hosts the others, and its frame that shows them: its
 // clickable objects there stand over every loaded file.
@@ -61,8 +75,9 @@ struct ContentHost {
 
 // Reads every .xml file under `directory` and runs checkClickOverlaps on it,
 // with the host's clickable objects above the main timeline of every file but
-// the host's own.
-std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, const ContentHost& host);
+// the host's own, and the file's clicking classes as `registry` binds them.
+std::vector<CheckIssue> checkClickTree(const std::filesystem::path& directory, const ContentHost& host,
+                                       const BehaviourRegistry& registry);
 
 // One line per issue: "file: message".
 std::string formatIssues(const std::vector<CheckIssue>& issues);

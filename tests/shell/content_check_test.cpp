@@ -16,7 +16,8 @@
 
 namespace {
 
-TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
+// The client's bindings, as the application registers them.
+rt::BehaviourRegistry clientRegistry() {
   rt::BehaviourRegistry registry;
   shell::registerShellBehaviours(registry);
   lesson::registerPageFrames(registry);
@@ -26,14 +27,18 @@ TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
   lesson::registerWrittenPages(registry);
   lesson::registerDragPages(registry);
   assessment::registerAssessments(registry);
-  auto issues = rt::checkContentTree(app::defaultAssetRoot(), registry);
+  return registry;
+}
+
+TEST(ContentTree, EveryFileCarriesWhatItsBehaviourAddresses) {
+  auto issues = rt::checkContentTree(app::defaultAssetRoot(), clientRegistry());
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }
 
 // Lesson pages, assessments and the shell's screens: no button or field lies
 // partly under another, the shell's exit button over loaded content included.
 TEST(ContentTree, NoClickableObjectCoversAnother) {
-  auto issues = rt::checkClickTree(app::defaultAssetRoot(), {"shell", shell::kFrameLoad});
+  auto issues = rt::checkClickTree(app::defaultAssetRoot(), {"shell", shell::kFrameLoad}, clientRegistry());
   EXPECT_TRUE(issues.empty()) << rt::formatIssues(issues);
 }
 
