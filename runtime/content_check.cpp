@@ -55,14 +55,16 @@ void checkAddress(const ContentDoc& doc, const ContentSymbol& sym, const Address
 std::vector<const ContentPlace*> placesOn(const ContentSymbol& sym, Frame frame) {
   std::vector<const ContentPlace*> out;
   for (const ContentPlace& p : sym.places) {
-    if (onFrame(p, frame)) out.push_back(&p);
+    if (frame == 0 || onFrame(p, frame)) out.push_back(&p);
   }
   std::stable_sort(out.begin(), out.end(), [](const ContentPlace* a, const ContentPlace* b) { return a->depth < b->depth; });
   return out;
 }
 
+// Frame 0 of a nested clip: any of its frames.
 void collectClickables(const ContentDoc& doc, const ContentSymbol& sym, Frame frame, double x, double y,
-                       const std::string& prefix, const ClickingClasses& clicking, std::vector<HitArea>& out) {
+                       const std::string& prefix, const ClickingClasses& clicking, bool nestedAnyFrame,
+                       std::vector<HitArea>& out) {
   for (const ContentPlace* p : placesOn(sym, frame)) {
     if (!p->visible || !p->pointer) continue;
     const std::string path = prefix + (p->name.empty() ? "?" : p->name);
@@ -78,7 +80,8 @@ void collectClickables(const ContentDoc& doc, const ContentSymbol& sym, Frame fr
         out.push_back({path, Rect{x + p->x + b.x, y + p->y + b.y, p->w.value_or(b.w), p->h.value_or(b.h)}});
       }
       // A clip comes onto the display on its frame 1.
-      collectClickables(doc, *inner, 1, x + p->x, y + p->y, path + ".", clicking, out);
+      collectClickables(doc, *inner, nestedAnyFrame ? 0 : 1, x + p->x, y + p->y, path + ".", clicking,
+                        nestedAnyFrame, out);
     }
   }
 }
@@ -118,7 +121,7 @@ std::vector<std::pair<std::filesystem::path, std::string>> contentFiles(const st
 std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sym, Frame frame,
                                   const ClickingClasses& clicking) {
   std::vector<HitArea> out;
-  collectClickables(doc, sym, frame, 0, 0, "", clicking, out);
+  collectClickables(doc, sym, frame, 0, 0, "", clicking, false, out);
   return out;
 }
 
@@ -149,17 +152,23 @@ std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_vi
     }
     std::set<std::pair<std::string, std::string>> reported;
     for (Frame f : frames) {
+      auto report = [&](const HitArea& under, const HitArea& top) {
+        if (!under.box.overlaps(top.box) || within(top.box, under.box)) return;
+        if (!reported.insert({under.path, top.path}).second) return;
+        out.push_back({std::string(file), sym.className + " frame " + std::to_string(f) + ": " + under.path +
+                                              " lies under " + top.path + " where they overlap"});
+      };
       std::vector<HitArea> areas = clickablesOn(doc, sym, f, clicking);
       if (sym.className == doc.root) areas.insert(areas.end(), above.begin(), above.end());
       for (std::size_t top = 0; top < areas.size(); ++top) {
-        for (std::size_t under = 0; under < top; ++under) {
-          const HitArea& a = areas[under];
-          const HitArea& b = areas[top];
-          if (!a.box.overlaps(b.box) || within(b.box, a.box)) continue;
-          if (!reported.insert({a.path, b.path}).second) continue;
-          out.push_back({std::string(file), sym.className + " frame " + std::to_string(f) + ": " + a.path +
-                                                " lies under " + b.path + " where they overlap"});
-        }
+        for (std::size_t under = 0; under < top; ++under) report(areas[under], areas[top]);
+      }
+      if (sym.className != doc.root || above.empty()) continue;
+      // The host stays over every state of the clips on the main timeline.
+      std::vector<HitArea> anyState;
+      collectClickables(doc, sym, f, 0, 0, "", clicking, true, anyState);
+      for (const HitArea& a : anyState) {
+        for (const HitArea& h : above) report(a, h);
       }
     }
   }

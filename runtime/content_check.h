@@ -56,7 +56,8 @@ std::vector<HitArea> clickablesOn(const ContentDoc& doc, const ContentSymbol& sy
 // overlaps another's, except for one drawn wholly inside another beneath it
 // (a button on a panel that takes the clicks around it). `above` are the
 // clickable objects that a host draws over the file's main timeline on all
-// of its frames.
+// of its frames: they may overlap no clickable object of the main timeline's
+// clips on any frame of those clips.
 std::vector<CheckIssue> checkClickOverlaps(const ContentDoc& doc, std::string_view file,
                                            const std::vector<HitArea>& above = {},
                                            const ClickingClasses& clicking = {});
