@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/content_registry.h"
 #include "runtime/http.h"
 #include "runtime/main_loop.h"
 #include "runtime/stage.h"
@@ -43,5 +44,9 @@ std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop
 
 // The assets folder of this build.
 std::filesystem::path defaultAssetRoot();
+
+// Binds the client's behaviour to the content files (the shell, the lesson
+// pages, the assessments) in `registry`.
+void registerClientBehaviours(rt::BehaviourRegistry& registry);
 
 }  // namespace app

@@ -11,11 +11,6 @@
 
 #include "app/client_core.h"
 #include "content/written_pages.h"
-#include "lesson/activities/choice_letter_pages.h"
-#include "lesson/activities/drag_pages.h"
-#include "lesson/dialogue/dialogue_pages.h"
-#include "lesson/frame/page_frame.h"
-#include "lesson/presentation/presentation.h"
 #include "lesson/written/written_pages.h"
 #include "tests/lesson_dialogue/page_bench.h"
 
@@ -29,12 +24,7 @@ struct Case {
 class ClosingSilence : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    lesson::registerPageFrames(registry);
-    lesson::registerPresentation(registry);
-    lesson::registerDialoguePages(registry);
-    lesson::registerChoiceLetterPages(registry);
-    lesson::registerWrittenPages(registry);
-    lesson::registerDragPages(registry);
+    app::registerClientBehaviours(registry);
     const std::string id = GetParam().page;
     std::ifstream in(app::defaultAssetRoot() / ("U4/" + id + ".xml"), std::ios::binary);
     std::ostringstream text;

@@ -1,16 +1,9 @@
-// Every content file parses and carries what the client's behaviour
-// addresses in it.
+// Every content file parses, carries what the client's behaviour addresses
+// in it, and shows no clickable object under another.
 
 #include <gtest/gtest.h>
 
 #include "app/client_core.h"
-#include "assessment/evaluacion.h"
-#include "lesson/activities/choice_letter_pages.h"
-#include "lesson/activities/drag_pages.h"
-#include "lesson/dialogue/dialogue_pages.h"
-#include "lesson/frame/page_frame.h"
-#include "lesson/presentation/presentation.h"
-#include "lesson/written/written_pages.h"
 #include "runtime/content_check.h"
 #include "shell/shell.h"
 
@@ -19,14 +12,7 @@ namespace {
 // The client's bindings, as the application registers them.
 rt::BehaviourRegistry clientRegistry() {
   rt::BehaviourRegistry registry;
-  shell::registerShellBehaviours(registry);
-  lesson::registerPageFrames(registry);
-  lesson::registerPresentation(registry);
-  lesson::registerDialoguePages(registry);
-  lesson::registerChoiceLetterPages(registry);
-  lesson::registerWrittenPages(registry);
-  lesson::registerDragPages(registry);
-  assessment::registerAssessments(registry);
+  app::registerClientBehaviours(registry);
   return registry;
 }
 
