@@ -87,12 +87,6 @@ class ShellCore final : public ClientCore {
 
 }  // namespace
 
-std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop, const CoreConfig& config) {
-  return std::make_unique<ShellCore>(stage, loop, config);
-}
-
-std::filesystem::path defaultAssetRoot() { return CLIENT_ASSET_DIR; }
-
 void registerClientBehaviours(rt::BehaviourRegistry& registry) {
   shell::registerShellBehaviours(registry);
   lesson::registerPageFrames(registry);
@@ -103,5 +97,11 @@ void registerClientBehaviours(rt::BehaviourRegistry& registry) {
   lesson::registerDragPages(registry);
   assessment::registerAssessments(registry);
 }
+
+std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop, const CoreConfig& config) {
+  return std::make_unique<ShellCore>(stage, loop, config);
+}
+
+std::filesystem::path defaultAssetRoot() { return CLIENT_ASSET_DIR; }
 
 }  // namespace app

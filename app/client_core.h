@@ -38,15 +38,15 @@ class ClientCore {
   virtual shell::Shell* shell() { return nullptr; }
 };
 
+// Binds the client's behaviour to the content files (the shell, the lesson
+// pages, the assessments) in `registry`.
+void registerClientBehaviours(rt::BehaviourRegistry& registry);
+
 // Places the shell on the stage (its first child) and starts it on its
 // opening sequence.
 std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop, const CoreConfig& config);
 
 // The assets folder of this build.
 std::filesystem::path defaultAssetRoot();
-
-// Binds the client's behaviour to the content files (the shell, the lesson
-// pages, the assessments) in `registry`.
-void registerClientBehaviours(rt::BehaviourRegistry& registry);
 
 }  // namespace app
