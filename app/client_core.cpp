@@ -43,14 +43,7 @@ class ShellCore final : public ClientCore {
 
     static bool registered = false;
     if (!registered) {
-      shell::registerShellBehaviours(rt::behaviourRegistry());
-      lesson::registerPageFrames(rt::behaviourRegistry());
-      lesson::registerPresentation(rt::behaviourRegistry());
-      lesson::registerDialoguePages(rt::behaviourRegistry());
-      lesson::registerChoiceLetterPages(rt::behaviourRegistry());
-      lesson::registerWrittenPages(rt::behaviourRegistry());
-      lesson::registerDragPages(rt::behaviourRegistry());
-      assessment::registerAssessments(rt::behaviourRegistry());
+      registerClientBehaviours(rt::behaviourRegistry());
       registered = true;
     }
     rt::ContentRead read = rt::readContentFile(assets / "shell.xml");
@@ -93,6 +86,17 @@ class ShellCore final : public ClientCore {
 };
 
 }  // namespace
+
+void registerClientBehaviours(rt::BehaviourRegistry& registry) {
+  shell::registerShellBehaviours(registry);
+  lesson::registerPageFrames(registry);
+  lesson::registerPresentation(registry);
+  lesson::registerDialoguePages(registry);
+  lesson::registerChoiceLetterPages(registry);
+  lesson::registerWrittenPages(registry);
+  lesson::registerDragPages(registry);
+  assessment::registerAssessments(registry);
+}
 
 std::unique_ptr<ClientCore> buildClientCore(rt::Stage& stage, rt::MainLoop& loop, const CoreConfig& config) {
   return std::make_unique<ShellCore>(stage, loop, config);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/content_registry.h"
 #include "runtime/http.h"
 #include "runtime/main_loop.h"
 #include "runtime/stage.h"
@@ -36,6 +37,10 @@ class ClientCore {
   // The shell, or nullptr for a core that runs none.
   virtual shell::Shell* shell() { return nullptr; }
 };
+
+// Binds the client's behaviour to the content files (the shell, the lesson
+// pages, the assessments) in `registry`.
+void registerClientBehaviours(rt::BehaviourRegistry& registry);
 
 // Places the shell on the stage (its first child) and starts it on its
 // opening sequence.

@@ -237,6 +237,16 @@ void Clip::silenceTimelineSounds() {
   }
 }
 
+void Clip::endTimelineSounds() {
+  if (!mixer_) return;
+  for (auto& tv : voices_) {
+    if (tv.voice == 0) continue;
+    mixer_->stop(tv.voice);
+    // Seen as ended rather than cut: the span does not start it again.
+    tv.stopAllSeen = mixer_->stopAllCount();
+  }
+}
+
 void Clip::runScript(Frame frame) {
   auto it = scripts_.find(frame);
   if (it == scripts_.end()) return;

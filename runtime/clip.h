@@ -136,6 +136,11 @@ class Clip : public Container {
 
   // Cuts the voices of timeline sounds (the clip stands or leaves).
   void silenceTimelineSounds();
+  // Cuts the voices of timeline sounds as if they had run to their end: they
+  // stay silent while the clip plays on through their spans, and sound again
+  // when a jump or a new entry into a span starts them, or a later stop-all
+  // lets them start again.
+  void endTimelineSounds();
 
   // Owner tag given to this clip's timeline sounds (the load scope's).
   void setSoundOwner(SoundOwner owner) { soundOwner_ = owner; }

@@ -35,9 +35,11 @@ PauseRecord stopWalk(Container& top) {
 
 void resumeWalk(Container& top, const PauseRecord& record) {
   walk(top, [&](Clip& clip) {
-    auto it = std::find_if(record.begin(), record.end(),
+    // A record may hold several stops of one clip (pauses in a row): the
+    // latest tells where the clip was left.
+    auto it = std::find_if(record.rbegin(), record.rend(),
                            [&](const StoppedClip& s) { return s.clip.get() == &clip; });
-    if (it == record.end() || it->frame != clip.currentFrame()) return;
+    if (it == record.rend() || it->frame != clip.currentFrame()) return;
     if (clip.currentFrame() >= clip.totalFrames()) return;
     clip.play();
   });

@@ -24,7 +24,8 @@ PauseRecord stopWalk(Container& top);
 
 // Plays on the clips of `record` that the walk visits and that still stand
 // on the frame where the stop walk left them, unless that is their last
-// frame. Clips that were at rest when stopped stay at rest.
+// frame. Clips that were at rest when stopped stay at rest. When `record`
+// holds one clip more than once, its latest entry counts.
 void resumeWalk(Container& top, const PauseRecord& record);
 
 }  // namespace rt

@@ -74,7 +74,7 @@ void bindWordTimer(rt::Clip& clip, const RondaPalabra& ronda) {
     if (!waitsOnWord(page, ronda)) return;
     page->gotoAndPlay(content::timeOutLabel(ronda.word));
     // Note: the jump takes the timer off the display; the page stays on it.
-    if (ronda.timeOutStopsSounds()) stopAllSounds(*page);
+    if (ronda.timeOutStopsSounds()) silencePage(*page);
   });
 }
 

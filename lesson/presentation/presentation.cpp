@@ -31,6 +31,13 @@ void stopAllSounds(rt::DisplayObject& object) {
   if (rt::Mixer* mixer = stage ? stage->mixer() : nullptr) mixer->stopAll();
 }
 
+void silencePage(rt::Clip& page) {
+  stopAllSounds(page);
+  rt::forEachInTree(page, [](rt::DisplayObject& obj) {
+    if (auto* clip = dynamic_cast<rt::Clip*>(&obj)) clip->endTimelineSounds();
+  });
+}
+
 void registerPresentation(rt::BehaviourRegistry& registry) {
   for (const auto& row : content::curtainRows()) registerCurtain(registry, row);
   for (const auto& clip : content::narratedDialogueClips()) {

@@ -23,6 +23,11 @@ rt::Clip* pageMember(rt::DisplayObject& object, std::string_view name);
 void resumePage(rt::DisplayObject& object);
 // Stops every sound of the application (the mixer's stop-all).
 void stopAllSounds(rt::DisplayObject& object);
+// Stops every sound, and keeps the timeline sounds of `page` and of every
+// clip on it from starting again as their timelines play on: what the page
+// silences stays silent (a stop-all alone lets a playing timeline's sound
+// start again on its next frame).
+void silencePage(rt::Clip& page);
 
 // Registers every class above, with what each addresses, into the registry.
 void registerPresentation(rt::BehaviourRegistry& registry);

@@ -86,7 +86,8 @@ void WrittenFlowBase::wireCheck(std::string_view button, const std::string& key,
 
 void WrittenFlowBase::runScript(const content::PageScript& script) {
   if (script.speaker.empty()) {
-    stopAllSounds(page_);
+    // The closing stop silences the page for good: the dialogue clip plays on mute.
+    silencePage(page_);
   } else if (rt::Clip* speaker = member(script.speaker)) {
     speaker->gotoAndStop(script.pose);
   }

@@ -43,6 +43,33 @@ TEST_F(ActivityPage, OneTryChoicePageIsAnsweredQuestionByQuestion) {
   expectReportAndHandOver("L1P4", "L1P5");
 }
 
+// The clock runs only while a question waits: at rest (or not yet shown)
+// through the opening frames, running from its frame 2 on each waiting
+// frame, back at rest on frame 1 once the question is answered.
+TEST_F(ActivityPage, OneTryChoicePageClockRunsOnlyWhileAQuestionWaits) {
+  openPage("L1P4");
+  const auto questions = content::oneTryQuestions();
+  auto clock = [&] { return drive().clip("shell.loader.L1P4.reloj"); };
+  int runningBefore = 0;
+  ASSERT_TRUE(drive().framesUntil(
+      [&] {
+        if (pageFrame("L1P4") >= questions[0].waitsAt) return true;
+        if (clock() && clock()->isPlaying()) ++runningBefore;
+        return false;
+      },
+      400));
+  EXPECT_EQ(runningBefore, 0) << "the clock ran before the first question";
+  for (const content::OneTryQuestion& q : questions.first(2)) {
+    ASSERT_TRUE(waitsOn("L1P4", q.waitsAt)) << "question " << q.number;
+    ASSERT_NE(clock(), nullptr);
+    EXPECT_TRUE(clock()->isPlaying());
+    EXPECT_GE(clock()->currentFrame(), 2);
+    ASSERT_TRUE(clickOn("L1P4", "alternativaBuena.btn"));
+    EXPECT_FALSE(clock()->isPlaying());
+    EXPECT_EQ(clock()->currentFrame(), 1);
+  }
+}
+
 TEST_F(ActivityPage, RetryChoicePageWaitsUntilEachRightAnswer) {
   openPage("L2P4");
   for (const content::RetryQuestion& q : content::retryQuestions()) {
@@ -67,6 +94,19 @@ TEST_F(ActivityPage, LetterGameIsSpelledWordByWord) {
       ASSERT_TRUE(clickOn("L4P3", "ficha" + std::to_string(r.word) + "_" + std::to_string(k)));
     }
     EXPECT_EQ(frameOf("loader.L4P3." + content::slotName(r.word, 1)), content::kSlotFilled);
+    // Spelled, not timed out: 30 or 31 frames after the last letter the
+    // counter steps the page onto the resume frame, far inside the timer's limit.
+    int frames = -1;  // the first look comes before any frame
+    ASSERT_TRUE(drive().framesUntil(
+        [&] {
+          ++frames;
+          return page("L4P3")->currentFrame() != r.stopFrame;
+        },
+        60))
+        << "word " << r.word << " still waits 60 frames after its last letter";
+    EXPECT_EQ(page("L4P3")->currentFrame(), r.resumeFrame()) << "word " << r.word;
+    EXPECT_GE(frames, 30) << "word " << r.word;
+    EXPECT_LE(frames, 31) << "word " << r.word;
   }
   expectReportAndHandOver("L4P3", "L4P4");
 }

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/letter_game.h"
 #include "lesson/activities/choice_letter_pages.h"
@@ -31,6 +32,8 @@ std::string letterPage(std::set<int> withTiles) {
   std::string places = "<label name=\"back3\" frame=\"502\"/>";
   std::string symbols;
   places += place("mal_mc", "mal_mc_clip", 3, 498, 700, 500);
+  // A clip that talks on its own through the whole game.
+  places += place("voz", "voz_clip", 3, 498, 800, 500);
   for (const RondaPalabra& r : content::rondasPalabra()) {
     const int first = firstShown(r), last = r.resumeFrame();
     places += "<label name=\"" + content::timeOutLabel(r.word) + "\" frame=\"" + std::to_string(last + 1) + "\"/>";
@@ -52,7 +55,8 @@ std::string letterPage(std::set<int> withTiles) {
     symbols += symbol(std::string(c.className), c.stepFrame + 5);
   }
   return "<content root=\"L4P3\"><symbol class=\"L4P3\" frames=\"502\">" + places + "</symbol>" + symbols +
-         symbol(std::string(content::kDistractorClass), 1) + symbol("mal_mc_clip", 24) + "</content>";
+         symbol(std::string(content::kDistractorClass), 1) + symbol("mal_mc_clip", 24) +
+         symbol("voz_clip", 2000, "<sound name=\"voz\" first=\"1\" last=\"2000\"/>") + "</content>";
 }
 
 class LetterGame : public ::testing::Test {
@@ -159,6 +163,11 @@ TEST_P(TimeOuts, AWordLeftAloneEndsAtItsLabel) {
   EXPECT_EQ(page().currentFrameLabel(), content::timeOutLabel(w.word));
   EXPECT_TRUE(page().isPlaying());
   EXPECT_EQ(bench.mixer.stopAllCount(), stopAlls + (GetParam().stopsSounds ? 1 : 0));
+  // What the time-out silences stays silent while the page and its clips play on.
+  bench.drive.frames(3);
+  EXPECT_TRUE(bench.drive.playing("page.voz"));
+  const std::vector<std::string> talking{"voz"};
+  EXPECT_EQ(bench.audio.soundingNow(), GetParam().stopsSounds ? std::vector<std::string>{} : talking);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, TimeOuts,

@@ -206,6 +206,25 @@ TEST_F(PageFixture, PauseStopsThePageAndPlayResumesOnlyWhatWasPlaying) {
   EXPECT_TRUE(waitsOn("L1P1", 23));
 }
 
+// Pause, a control on the dialogue clip (forward 100 frames: it plays from
+// there), pause again, play: the clip resumes from where the second pause
+// left it.
+TEST_F(PageFixture, PlayResumesADialogueClipMovedBetweenTwoPauses) {
+  openPage("L1P2");
+  const std::string video = "shell.loader.L1P2.video1";
+  ASSERT_TRUE(until([&] { return drive().frame(video) >= 10; }));
+  ASSERT_TRUE(clickOn("L1P2", "pause_btn"));
+  ASSERT_FALSE(drive().playing(video));
+  const int paused = drive().frame(video);
+  ASSERT_TRUE(clickOn("L1P2", "video1.adelantar_btn"));
+  ASSERT_EQ(drive().frame(video), paused + 100);
+  ASSERT_TRUE(clickOn("L1P2", "pause_btn"));
+  ASSERT_TRUE(clickOn("L1P2", "play_btn"));
+  EXPECT_TRUE(drive().playing(video));
+  drive().frames(5);
+  EXPECT_EQ(drive().frame(video), paused + 105);
+}
+
 TEST_F(PageFixture, ReportOutcomeAfterThePageWasLeftIsDropped) {
   for (Fault f : {Fault::Delay, Fault::Status500}) {
     SCOPED_TRACE(f == Fault::Delay ? "reply" : "transfer failure");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/lesson_written/written_bench.h"
 
 namespace {
@@ -147,9 +150,19 @@ TEST_F(RetryFlow, AfterTheLastItemTheNarratorCuesAndTheSoundStopLeadToTheReport)
     ASSERT_TRUE(bench.click(a.button));
   }
   ASSERT_TRUE(bench.runTo(34, 20));
+  auto sounding = [&](const std::string& sound) {
+    auto now = bench.audio.soundingNow();
+    return std::find(now.begin(), now.end(), sound) != now.end();
+  };
+  ASSERT_TRUE(sounding("dialogo")) << "the dialogue clip talks until the stop";
   const auto stops = bench.mixer.stopAllCount();
   bench.drive.frames(1);
   EXPECT_EQ(bench.mixer.stopAllCount(), stops + 1) << "frame 35 stops every sound";
+  // The dialogue clip plays on, mute: its voice does not start again.
+  bench.drive.frames(3);
+  EXPECT_TRUE(bench.drive.playing("page.video1"));
+  EXPECT_FALSE(sounding("dialogo"));
+  EXPECT_TRUE(bench.audio.soundingNow().empty());
   ASSERT_TRUE(bench.runTo(40, 20));
   EXPECT_TRUE(bench.waitsAt(40)) << "the report frame waits for its reply";
   EXPECT_EQ(count("buenas"), 2);

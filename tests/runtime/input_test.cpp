@@ -185,6 +185,21 @@ TEST(Walks, AClipMovedWhilePausedIsNotResumed) {
   EXPECT_TRUE(p.nested->isPlaying());
 }
 
+// Pause, a control that moves a clip and plays it, pause again: the pauses'
+// records together hold the clip twice, and the later stop decides.
+TEST(Walks, TheLatestOfTwoPausesDecidesWhereAClipResumesFrom) {
+  PageFixture p;
+  rt::PauseRecord record = rt::stopWalk(*p.page);
+  p.playing->gotoAndPlay(4);
+  rt::PauseRecord second = rt::stopWalk(*p.page);
+  record.insert(record.end(), second.begin(), second.end());
+  rt::resumeWalk(*p.page, record);
+  EXPECT_TRUE(p.playing->isPlaying());
+  EXPECT_EQ(p.playing->currentFrame(), 4);
+  EXPECT_TRUE(p.nested->isPlaying());
+  EXPECT_FALSE(p.resting->isPlaying());
+}
+
 TEST(MainLoop, TicksWhenDueAtMostOncePerStepAndNeverAtRateZero) {
   rt::Stage stage;
   rt::MainLoop loop(stage);

@@ -113,7 +113,9 @@ void oneTryPage(const content::PageRow& row, Xml& x) {
     textPlace(p, "textoMala", words[i].wrong, q.waitsAt, end, wrongX(q.number) + 20, kAltY + 20, kAltW - 40, 40, 22);
   }
   clipPlace(p, "bloqueo", content::kBloqueoClass, questions.front().waitsAt, content::kValidaFrame, 140, 230);
-  clipPlace(p, "reloj", content::kRelojClass, 3, last, 760, 20);
+  // The clock shows from the first question on: a clip placed plays from its
+  // frame 1, and only the waiting frames and the answers move this one.
+  clipPlace(p, "reloj", content::kRelojClass, questions.front().waitsAt, last, 760, 20);
   clipPlace(p, "buenas", content::kBuenasClass, 3, last, 40, 440);
   clipPlace(p, "malas", content::kMalasClass, 3, last, 220, 440);
   clipPlace(p, "puntaje", content::kPuntajeClass, 3, last, 400, 440);

@@ -71,19 +71,26 @@ void dialogueClip(const content::DialogueClipData& clip, const content::PageRow&
   out.symbols += s.str();
 }
 
+// The panel stands below the shell's exit button (y 16 to 56 on the right)
+// and, open, above the page frame's bar (from y 540).
+constexpr int kGlossaryTop = 64;
+constexpr int kGlossaryHeight = 470;
+
 void glossary(const lesson::DialogueGlossary& g, const content::PageRow& row, PageExtras& out) {
   const std::string cls(g.className);
   std::ostringstream p;
   p << "    <place name=\"glosario\" class=\"" << cls << "\" first=\"" << kVideoFirst << "\" last=\"" << row.totalFrames
-    << "\" x=\"800\" y=\"20\" depth=\"900\"/>\n";
+    << "\" x=\"800\" y=\"" << kGlossaryTop << "\" depth=\"900\"/>\n";
   out.places += p.str();
   std::ostringstream s;
   s << "  <!-- The glossary panel: frame 1 closed, frame 2 open. Placeholder: the glossary's words. -->\n";
-  s << "  <symbol class=\"" << cls << "\" frames=\"2\" w=\"200\" h=\"500\">\n"
+  s << "  <symbol class=\"" << cls << "\" frames=\"2\" w=\"200\" h=\"" << kGlossaryHeight << "\">\n"
     << "    <place name=\"btn\" kind=\"button\" first=\"1\" last=\"1\" w=\"200\" h=\"40\" caption=\"Glosario\" "
        "fill=\"#E0E0E0\" size=\"18\"/>\n"
-    << "    <place name=\"parche\" kind=\"button\" first=\"2\" last=\"2\" w=\"200\" h=\"500\" fill=\"#FFFFFF\"/>\n"
-    << "    <place name=\"palabras\" kind=\"text\" first=\"2\" last=\"2\" x=\"10\" y=\"50\" w=\"180\" h=\"400\" "
+    << "    <place name=\"parche\" kind=\"button\" first=\"2\" last=\"2\" w=\"200\" h=\"" << kGlossaryHeight
+    << "\" fill=\"#FFFFFF\"/>\n"
+    << "    <place name=\"palabras\" kind=\"text\" first=\"2\" last=\"2\" x=\"10\" y=\"50\" w=\"180\" h=\""
+    << kGlossaryHeight - 100 << "\" "
        "multiline=\"1\" wrap=\"1\" size=\"16\" color=\"#1F3A5F\" pointer=\"0\" text=\"Glosario de la página "
     << row.id << " (pendiente)\"/>\n"
     << "    <place name=\"cerrar_btn\" kind=\"button\" first=\"2\" last=\"2\" x=\"150\" w=\"50\" h=\"40\" "
