@@ -75,7 +75,8 @@ void bindCuenta(Clip& clip, const rt::BindContext&) {
   clip.setFrameScript(kCuentaFinal, [&clip] {
     clip.stop();
     EvaluacionSesion* run = sesionOf(clip);
-    if (!run) return;
+    // After the leave the countdown's end sends nothing.
+    if (!run || run->dejada()) return;
     run->saveEvaluacion();
     run->closePopup();
   });

@@ -141,9 +141,13 @@ void EvaluacionSesion::onFrame() {
 void EvaluacionSesion::unloader() {
   if (rt::Stage* stage = root_.stage(); stage && stage->mixer()) stage->mixer()->stopAll();
   // A save still under way is abandoned: what was sent stays sent, and no
-  // reply or failure reaches the road out.
+  // reply or failure reaches the road out. A retry countdown ends with its
+  // pop-up, so that nothing goes out once the learner has left.
+  dejada_ = true;
   if (loaderSaveEval_) loaderSaveEval_->cancel();
   if (loaderGrabarAvance_) loaderGrabarAvance_->cancel();
+  if (auto* cuenta = shell::instance<rt::Clip>(root_, "popMensajes.animacionReintentos")) cuenta->gotoAndStop(1);
+  closePopup();
   root_.gotoAndPlay("back");
 }
 

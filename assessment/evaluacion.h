@@ -134,6 +134,8 @@ class EvaluacionSesion : public rt::Behaviour {
   void ioErrorHandler();
   void closePopup();
   RegistroEvaluacion registro() const;
+  // The leave button was pressed: the run sends nothing more.
+  bool dejada() const { return dejada_; }
 
   // --- EvaluacionSesion: platform context, copied at the start frame.
   std::string urlJoxSoap;
@@ -192,6 +194,7 @@ class EvaluacionSesion : public rt::Behaviour {
   std::unique_ptr<platform::SoapCall> loaderSaveEval_;
   // loaderGrabarAvance: one call for every send of the time report.
   std::unique_ptr<platform::SoapCall> loaderGrabarAvance_;
+  bool dejada_ = false;
 };
 
 // The run behind any object of an assessment's display: the nearest

@@ -91,6 +91,15 @@ GanchosArrastre PaginaArrastre::ganchos(const content::DragRound& round) {
       g.hecho = [&page, label = std::string(round.label)] { page.gotoAndPlay(std::string_view(label)); };
       break;
   }
+  // The page's last round does its work once: a piece dropped on its target
+  // again would run the done action again and replay the page's closing
+  // passage into its report frame.
+  if (&round == &data_.rounds.back()) {
+    g.hecho = [this, hecho = std::move(g.hecho), k = rondas_.size()] {
+      rondas_[k]->cerrar();
+      hecho();
+    };
+  }
   return g;
 }
 

@@ -10,6 +10,8 @@
 //   the piece's "ok" clip and shows its "_2" mark; a wrong drop plays
 //   `sonido_mal` and steps `malas`; the last right drop of round N jumps to
 //   `buenaN` and plays.
+// The page's last round does its work once: its done action takes its pieces
+// out of play.
 
 #include <memory>
 #include <vector>

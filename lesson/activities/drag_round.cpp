@@ -84,6 +84,12 @@ void RondaArrastre::dragObjek(const std::vector<rt::Clip*>& pieces) {
   });
 }
 
+void RondaArrastre::cerrar() {
+  for (int k = 0; k < static_cast<int>(pieces_.size()); ++k) {
+    if (rt::Clip* p = piece(k)) p->removeListener(rt::Event::Press, name("startdrag"));
+  }
+}
+
 rt::Clip* RondaArrastre::pieceUnder(rt::Point p) const {
   auto* under = dynamic_cast<rt::Clip*>(rootChildUnder(root_, p));
   if (!under || indexOf(*under) < 0 || !under->hasListener(rt::Event::Press, name("startdrag"))) return nullptr;

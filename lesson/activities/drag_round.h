@@ -46,6 +46,9 @@ class RondaArrastre {
   // dragObjekN / act_dragObjek1: a press on each piece runs startdrag, a
   // release over it runs stopdrag. Registering a piece again adds nothing.
   void dragObjek(const std::vector<rt::Clip*>& pieces);
+  // Takes the round's pieces out of play: presses on them no longer drag,
+  // releases over them no longer judge. Run again by iniciar, they come back.
+  void cerrar();
   // startdragN: the piece follows the pointer (it keeps its display order).
   void startdrag(rt::Clip& piece);
   // stopdragN: judges the drop of the piece that received the release.

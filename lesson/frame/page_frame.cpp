@@ -71,8 +71,13 @@ MarcoPagina::MarcoPagina(rt::Clip& page, const content::PageRow& row, const rt::
     page_.setFrameScript(wait.frame, [this] { cuadroEspera(); });
   }
   page_.setFrameScript(row_.cuadroReporte, [this] { cuadroReporte(); });
-  // Page 8's cuadroSiguiente carries no step: the page plays on into cuadroSalida.
-  if (row_.hasNextStep()) page_.setFrameScript(row_.cuadroSiguiente, [this] { cuadroSiguiente(); });
+  // Page 8's cuadroSiguiente carries no step: the page plays on into
+  // cuadroSalida, unless its report still holds it.
+  if (row_.hasNextStep()) {
+    page_.setFrameScript(row_.cuadroSiguiente, [this] { cuadroSiguiente(); });
+  } else {
+    page_.setFrameScript(row_.cuadroSiguiente, [this] { holdBack(); });
+  }
   page_.setFrameScript(row_.cuadroSalida, [this] { cuadroSalida(); });
 }
 
@@ -161,6 +166,14 @@ void MarcoPagina::showDoneMarks() {
 void MarcoPagina::cuadroEspera() { page_.stop(); }
 
 void MarcoPagina::cuadroReporte() {
+  // One report per stay: arriving here again sends nothing. A page whose
+  // report still holds it stops here again (its reply, if one is to come,
+  // plays it on); a page already let on plays on.
+  if (report_ != Report::NotSent) {
+    if (report_ == Report::Held) page_.stop();
+    return;
+  }
+  report_ = Report::Held;
   Tfin = wholeSeconds(clockMillis());
   Ttotal = ttotalText(Tini, Tfin);
   paso = kPaso;
@@ -196,6 +209,7 @@ void MarcoPagina::completeHandlerGrabarAvance(const platform::SoapOutcome& outco
   if (!pasos) return;
   if (shell::Shell* s = shell()) s->v_modulo_pasosLeccionesApp = *pasos;
   rt::debugLine("v_modulo_pasosLeccionesApp", *pasos);
+  report_ = Report::Released;
   page_.play();
 }
 
@@ -203,7 +217,15 @@ void MarcoPagina::ioErrorHandlerGrabarAvance() {
   if (auto* pop = shell::instance<rt::Clip>(page_, "popMensajes")) pop->gotoAndStop(kPopupErrorAvance);
 }
 
+bool MarcoPagina::holdBack() {
+  if (report_ != Report::Held) return false;
+  // The landing runs cuadroReporte again, which sends nothing and stops.
+  page_.gotoAndStop(row_.cuadroReporte);
+  return true;
+}
+
 void MarcoPagina::cuadroSiguiente() {
+  if (holdBack()) return;
   restoreFrameRate();
   page_.stop();
   silenceAll();
@@ -247,6 +269,8 @@ void MarcoPagina::pausa() {
 }
 
 void MarcoPagina::tocar() {
+  // Play lets a page on from its report frame, reported or not.
+  if (report_ == Report::Held) report_ = Report::Released;
   restoreFrameRate();
   playAll(page_, pauseRecord_);
   pauseRecord_.clear();

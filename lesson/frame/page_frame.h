@@ -78,6 +78,12 @@ class MarcoPagina : public rt::Behaviour {
   void ioErrorHandlerGrabarAvance();
   // A report is under way.
   bool reportPending() const { return loaderGrabarAvance_ && loaderGrabarAvance_->busy(); }
+  // The page has reached cuadroReporte in this stay: its one report has gone
+  // out and its activity is over.
+  bool reportSent() const { return report_ != Report::NotSent; }
+  // The page stands held on cuadroReporte: its report waits on its reply or
+  // has failed, and neither a readable reply nor the play button has let it on.
+  bool holdsReport() const { return report_ == Report::Held; }
 
   // The page-numbered name of this page ("pausa3").
   std::string numbered(content::NumberedName name) const;
@@ -112,8 +118,18 @@ class MarcoPagina : public rt::Behaviour {
   void showDoneMarks();
   std::string pageId() const { return LEX + PACTUAL; }
 
+  // Page 8's cuadroSiguiente, which carries no step, and every other page's
+  // before its step: a page still held on its report goes back to
+  // cuadroReporte, whatever played it on. True when it did.
+  bool holdBack();
+
+  // The stay's one step report: not sent yet; sent and holding the page on
+  // cuadroReporte; let on by a readable reply or by the play button.
+  enum class Report { NotSent, Held, Released };
+
   rt::Clip& page_;
   const content::PageRow& row_;
+  Report report_ = Report::NotSent;
   rt::Mixer* mixer_;
   rt::Clock* clock_;
   rt::AppServices* app_;

@@ -96,7 +96,7 @@ void WrittenFlowBase::runScript(const content::PageScript& script) {
 // --- flujoEscritoReintento
 
 FlujoEscritoReintento::FlujoEscritoReintento(rt::Clip& page, MarcoPagina& marco, const content::WrittenPage& data)
-    : WrittenFlowBase(page, marco, data) {
+    : WrittenFlowBase(page, marco, data), right_(static_cast<std::size_t>(highestNumber(data) + 1), false) {
   for (std::size_t i = 0; i < data_.items.size() && i < data_.stopFrames.size(); ++i) {
     const rt::Frame stop = data_.stopFrames[i];
     page_.setFrameScript(stop, [this, i] { stopFrame(i); });
@@ -115,10 +115,23 @@ void FlujoEscritoReintento::starFrame() {
   if (!data_.starSound.empty()) iniciarRespuesta(member(data_.starSound));
 }
 
+rt::Frame FlujoEscritoReintento::stopFrameOf(int k) const {
+  for (std::size_t i = 0; i < data_.items.size() && i < data_.stopFrames.size(); ++i) {
+    if (data_.items[i].number == k) return data_.stopFrames[i];
+  }
+  return 0;
+}
+
 void FlujoEscritoReintento::respuesta(int k) {
   const content::WrittenItem* item = itemNumbered(data_, k);
   if (!item) return;
+  // Its button stays wired for the rest of the stay; it judges only while
+  // its item waits: once right, or once the page has gone past it (by its
+  // right answer or by play), a press would count again and resume the page
+  // past a later item.
+  if (right_[static_cast<std::size_t>(k)] || page_.currentFrame() != stopFrameOf(k)) return;
   if (judge(*item)) {
+    right_[static_cast<std::size_t>(k)] = true;
     avanzarContador(member("buenas"));
     iniciarRespuesta(member("respuestaBien_mc"));
     return;
@@ -139,6 +152,8 @@ FlujoEscritoMarcas::FlujoEscritoMarcas(rt::Clip& page, MarcoPagina& marco, const
 }
 
 void FlujoEscritoMarcas::respuestaUno() {
+  // The check's work is done: a further press would run the done action again.
+  if (done_ || marco_.reportSent()) return;
   // Every gap is copied and matched before any mark starts.
   std::vector<bool> right;
   for (const content::WrittenItem& item : data_.items) right.push_back(judge(item));
@@ -155,7 +170,10 @@ void FlujoEscritoMarcas::respuestaUno() {
   }
   if (!all) {
     iniciarRespuesta(member(data_.failureClip));
-  } else if (data_.done == content::DoneAction::GotoFin) {
+    return;
+  }
+  done_ = true;
+  if (data_.done == content::DoneAction::GotoFin) {
     page_.gotoAndPlay(content::kFinLabel);
   } else {
     page_.play();
@@ -165,7 +183,9 @@ void FlujoEscritoMarcas::respuestaUno() {
 // --- flujoEscritoPares
 
 FlujoEscritoPares::FlujoEscritoPares(rt::Clip& page, MarcoPagina& marco, const content::WrittenPage& data)
-    : WrittenFlowBase(page, marco, data), correcta_(static_cast<std::size_t>(highestNumber(data) + 1), 0) {
+    : WrittenFlowBase(page, marco, data),
+      correcta_(static_cast<std::size_t>(highestNumber(data) + 1), 0),
+      passed_(data.screens.size() + 1, false) {
   for (std::size_t i = 0; i < data_.screens.size(); ++i) {
     const content::PairScreen& screen = data_.screens[i];
     const int s = static_cast<int>(i) + 1;
@@ -191,6 +211,9 @@ void FlujoEscritoPares::stopFrame(int screen) {
 
 void FlujoEscritoPares::respuesta(int screen) {
   if (screen < 1 || static_cast<std::size_t>(screen) > data_.screens.size()) return;
+  // A passed screen's work is done: a further press would play the page on
+  // from wherever it stands.
+  if (passed_[static_cast<std::size_t>(screen)] || marco_.reportSent()) return;
   const content::WrittenItem* pair[] = {itemNumbered(data_, 2 * screen - 1), itemNumbered(data_, 2 * screen)};
   bool right[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
@@ -209,6 +232,7 @@ void FlujoEscritoPares::respuesta(int screen) {
     both = both && correcta_[static_cast<std::size_t>(k)] == 1;
   }
   if (both) {
+    passed_[static_cast<std::size_t>(screen)] = true;
     page_.play();
     return;
   }

@@ -72,34 +72,43 @@ class FlujoEscritoReintento : public WrittenFlowBase {
   FlujoEscritoReintento(rt::Clip& page, MarcoPagina& marco, const content::WrittenPage& data);
   // The judge of item K (respuestaUno ..): right counts and starts the
   // resuming clip; wrong empties the field, counts and starts respuestaMal_mc.
+  // It judges only while item K is the one waiting (the page stands on its
+  // stop frame) and not yet right: any other press does nothing.
   void respuesta(int k);
 
  private:
   void stopFrame(std::size_t index);
   void starFrame();
+  rt::Frame stopFrameOf(int k) const;
+  std::vector<bool> right_;  // index K: judged right in this stay
 };
 
 class FlujoEscritoMarcas : public WrittenFlowBase {
  public:
   FlujoEscritoMarcas(rt::Clip& page, MarcoPagina& marco, const content::WrittenPage& data);
   // respuestaUno: judges every gap, then the done action or the failure clip.
+  // Once the done action has run, or the page has reached its report, the
+  // check does nothing.
   void respuestaUno();
   int correcta(int k) const { return correcta_[static_cast<std::size_t>(k)]; }
 
  private:
   std::vector<int> correcta_;  // index K
+  bool done_ = false;
 };
 
 class FlujoEscritoPares : public WrittenFlowBase {
  public:
   FlujoEscritoPares(rt::Clip& page, MarcoPagina& marco, const content::WrittenPage& data);
-  // The judge of screen s (1..3: respuestaUno .. respuestaTres).
+  // The judge of screen s (1..3: respuestaUno .. respuestaTres). Once the
+  // screen has passed, or the page has reached its report, it does nothing.
   void respuesta(int screen);
   int correcta(int k) const { return correcta_[static_cast<std::size_t>(k)]; }
 
  private:
   void stopFrame(int screen);
   std::vector<int> correcta_;  // index K
+  std::vector<bool> passed_;   // index s
 };
 
 // The plain feedback classes that the page's file carries.

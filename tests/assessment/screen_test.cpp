@@ -114,4 +114,40 @@ TEST_F(AssessmentScreens, PosttestSavedAfterADroppedRecordAndItsRetry) {
   EXPECT_EQ(frameOf("btn_posttest1"), shell::kEstadoAprobado);
 }
 
+// Leaving while the retry countdown runs ends it with its pop-up: whatever
+// frame of the countdown the leave comes on, the platform receives nothing
+// more of the run, neither the record again nor a time report.
+class LeaveDuringCountdown : public AssessmentScreens, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LeaveDuringCountdown, SendsNothingAfterTheLeave) {
+  const int framesOfCountdown = GetParam();
+  enterMenu("elena");
+  ASSERT_TRUE(click("btn_quiz1.btn_press"));
+  const content::AssessmentRow& row = *content::assessmentByRuta("U4/evaluacion1");
+  ASSERT_TRUE(waitsOn("evaluacion1", row.answerScreen));
+  sim->addFault({sim::Fault::Drop, "registraEvaluacion", 1});
+  for (int n = 1; n <= 14; ++n) {
+    ASSERT_TRUE(drive().type("shell.loader.evaluacion1.respuesta" + std::to_string(n) + "a", row.esperada(n))) << n;
+  }
+  ASSERT_TRUE(click("loader.evaluacion1.check_btn"));
+  const std::string popup = "loader.evaluacion1.popMensajes";
+  ASSERT_TRUE(until([&] { return frameOf(popup) == assessment::kPopupReintento; }));
+  ASSERT_EQ(requestsOf("registraEvaluacion").size(), 1u);
+
+  // The retry's countdown shows its frame 2 from the tap on; its frame 330 sends.
+  ASSERT_TRUE(click(popup + ".mc_btn_reintento"));
+  drive().frames(framesOfCountdown - 1);
+  ASSERT_EQ(frameOf(popup + ".animacionReintentos"), 1 + framesOfCountdown);
+  ASSERT_TRUE(click("loader.evaluacion1.btnUnload"));
+  ASSERT_TRUE(until([&] { return built(); }));
+  EXPECT_EQ(shell().paginasVistas.back(), "eval1");
+  settle(400);
+  EXPECT_EQ(requestsOf("registraEvaluacion").size(), 1u);
+  EXPECT_TRUE(requestsOf("registraTiempo").empty());
+  EXPECT_TRUE(user("elena").evaluations.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeaveDuringCountdown, ::testing::Values(1, 100, 250, 328),
+                         [](const auto& info) { return "after_" + std::to_string(info.param) + "_frames"; });
+
 }  // namespace

@@ -102,6 +102,22 @@ TEST_F(MarksFlow, ARightGapCountsAfterItIsEmptiedAndTheDoneActionCanJumpToFin) {
   EXPECT_TRUE(bench.page->isPlaying());
 }
 
+TEST_F(MarksFlow, OnceDoneTheCheckDoesNothing) {
+  open(kToFin);
+  EXPECT_EQ(check({"1", "2", "part-time job"}, "sonidoMal"), "ppp");
+  ASSERT_TRUE(bench.runTo(35, 10));
+  // On the way to the report and on the report frame a press judges nothing
+  // and sends the page back to "fin" no more.
+  for (Frame at : {35, 40}) {
+    ASSERT_TRUE(bench.runTo(at, 10));
+    EXPECT_EQ(check({"1", "2", "part-time job"}, "sonidoMal"), "---") << at;
+    EXPECT_FALSE(bench.started("sonidoMal"));
+    EXPECT_EQ(bench.at(), at);
+  }
+  bench.drive.frames(5);
+  EXPECT_TRUE(bench.waitsAt(40));
+}
+
 TEST_F(MarksFlow, TheCheckButtonWaitsForTheCheckFrameAndPlayPassesItUnchecked) {
   bench.open(gapDoc(), kGapRow, kPlayOn);
   bench.drive.frames(10);
@@ -195,6 +211,25 @@ TEST_F(PairsFlow, AScreenPassesWhenBothItsBlanksHaveBeenRight) {
   press("plum ", "", 3);
   EXPECT_TRUE(bench.page->isPlaying());
   ASSERT_TRUE(bench.runTo(40, 20));
+}
+
+TEST_F(PairsFlow, APassedScreenIsNotJudgedAgain) {
+  press("Apple", "Pear", 1);
+  ASSERT_TRUE(bench.runTo(22, 5));
+  // Between the screens the check button still holds screen 1's judge, whose
+  // work is done: no mark plays again and the page plays on.
+  press("Apple", "Pear", 1);
+  EXPECT_FALSE(bench.started("p1_mc"));
+  EXPECT_FALSE(bench.started("p2_mc"));
+  EXPECT_TRUE(bench.page->isPlaying());
+  ASSERT_TRUE(bench.runTo(30, 10));
+  press("Plum", "Fig", 3);
+  ASSERT_TRUE(bench.runTo(40, 20));
+  ASSERT_TRUE(bench.waitsAt(40));
+  // On the report frame the last screen's judge does nothing either.
+  press("Plum", "Fig", 3);
+  EXPECT_FALSE(bench.started("p3_mc"));
+  EXPECT_TRUE(bench.waitsAt(40));
 }
 
 TEST_F(PairsFlow, AScreenPassedByPlayIsJudgedAgainAndAFailedCheckReturnsToItsLabel) {

@@ -126,10 +126,62 @@ TEST_F(RetryFlow, ButtonsJudgeOnlyTheirOwnItemAndOnlyFromItsStopFrame) {
   ASSERT_TRUE(bench.click("check2_btn"));
   EXPECT_EQ(count("buenas"), 2);
   EXPECT_EQ(count("malas"), 1);
-  // A second click on one check button attaches nothing twice: one judging per click.
+  // A second click on a right answer judges nothing: item 2 counts once.
   ASSERT_TRUE(bench.click("check2_btn"));
-  EXPECT_EQ(count("buenas"), 3);
+  EXPECT_EQ(count("buenas"), 2);
 }
+
+// A press on an item that is not the one waiting, or that has been judged
+// right, does nothing: no count, no clip, no emptied field, and the item
+// that waits still waits.
+struct StrayPress {
+  const char* name;
+  bool answerItem1;  // item 1 answered right; else passed unanswered by pause and play
+  Frame pressOn;     // 20: item 1's stop frame, its right-answer clip playing; 30: item 2 waits
+  const char* text;  // in item 1's field at the press
+};
+
+void PrintTo(const StrayPress& p, std::ostream* os) { *os << p.name; }
+
+class StrayPresses : public RetryFlow, public ::testing::WithParamInterface<StrayPress> {};
+
+TEST_P(StrayPresses, JudgeNothingAndLeaveTheWaitingItemWaiting) {
+  const StrayPress& p = GetParam();
+  open(kP6);
+  if (p.answerItem1) {
+    bench.type("respuesta1a", "good morning");
+    ASSERT_TRUE(bench.click("check1_btn"));
+  } else {
+    bench.marco().pausa();
+    bench.marco().tocar();
+  }
+  if (p.pressOn == 30) {
+    ASSERT_TRUE(bench.runTo(30, 20));
+  }
+  ASSERT_EQ(bench.at(), p.pressOn);
+  bench.type("respuesta1a", p.text);
+  const int buenas = count("buenas"), malas = count("malas"), stars = count("estrellas");
+  const Frame bien = bench.frameOf("respuestaBien_mc");
+  ASSERT_TRUE(bench.click("check1_btn"));
+  EXPECT_EQ(count("buenas"), buenas);
+  EXPECT_EQ(count("malas"), malas);
+  EXPECT_EQ(bench.text("respuesta1a"), p.text);
+  EXPECT_EQ(bench.frameOf("respuestaBien_mc"), bien) << "the right-answer clip is not started again";
+  EXPECT_EQ(bench.frameOf("respuestaMal_mc"), 1);
+  ASSERT_TRUE(bench.runTo(30, 20));
+  bench.drive.frames(10);
+  EXPECT_TRUE(bench.waitsAt(30)) << "item 2 still waits for its answer";
+  EXPECT_EQ(count("estrellas"), stars + (p.pressOn == 20 ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StrayPresses,
+    ::testing::Values(StrayPress{"right_again_while_its_clip_plays", true, 20, "good morning"},
+                      StrayPress{"right_again_while_item2_waits", true, 30, "good morning"},
+                      StrayPress{"emptied_while_item2_waits", true, 30, ""},
+                      StrayPress{"passed_unanswered_right_while_item2_waits", false, 30, "good morning"},
+                      StrayPress{"passed_unanswered_wrong_while_item2_waits", false, 30, "good evening"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RetryFlow, AfterTheLastItemTheNarratorCuesAndTheSoundStopLeadToTheReport) {
   bench.open(doc(), kRow, kP6);

@@ -73,6 +73,27 @@ TEST_F(WrittenScreen, OneItemPagesOfL1P6TakeEachAnswerOnItsOwnScreen) {
   expectHandedOver("L1P6", "L1P7");
 }
 
+TEST_F(WrittenScreen, OneItemPagesJudgeOnlyTheWaitingItemAndEachRightAnswerOnce) {
+  openPage("L2P6");
+  const content::WrittenPage& t = table("L2P6");
+  ASSERT_TRUE(waitsAt("L2P6", t.stopFrames[0]));
+  typeInto("L2P6", "respuesta1a", std::string(t.items[0].answer));
+  ASSERT_TRUE(click("loader.L2P6.check1_btn"));
+  ASSERT_TRUE(click("loader.L2P6.check1_btn"));
+  EXPECT_EQ(memberFrame("L2P6", "buenas"), 2) << "a double press on a right answer counts once";
+  ASSERT_TRUE(waitsAt("L2P6", t.stopFrames[1]));
+  const int bien = memberFrame("L2P6", "respuestaBien_mc");
+  // Item 1's button while item 2 waits: nothing counts, no clip restarts, and
+  // item 2 is not passed unanswered.
+  ASSERT_TRUE(click("loader.L2P6.check1_btn"));
+  drive().frames(80);
+  EXPECT_TRUE(waitsAt("L2P6", t.stopFrames[1], 1));
+  EXPECT_EQ(memberFrame("L2P6", "buenas"), 2);
+  EXPECT_EQ(memberFrame("L2P6", "estrellas"), 2);
+  EXPECT_EQ(memberFrame("L2P6", "respuestaBien_mc"), bien);
+  EXPECT_EQ(field("L2P6", "respuesta1a"), t.items[0].answer);
+}
+
 TEST_F(WrittenScreen, PairedBlanksOfL3P4PassScreenByScreen) {
   openPage("L3P4");
   const content::WrittenPage& t = table("L3P4");
