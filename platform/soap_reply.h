@@ -1,32 +1,25 @@
 #pragma once
-// Reading a platform reply by position, never by element name. The parsed
-// reply is a plain tree: elements and texts that are not white space alone,
-// in document order; comments and processing instructions are dropped, texts
-// are trimmed, entity references and CDATA resolved.
+// Reading a platform reply by position, never by element name, in place on
+// the parsed document. The nodes a reply is counted in: elements, and texts
+// that are not white space alone, in document order; comments and processing
+// instructions are dropped, texts are trimmed, entity references and CDATA
+// resolved, and adjacent text and CDATA make one text.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+namespace pugi {
+class xml_document;
+struct xml_node_struct;
+}  // namespace pugi
 
 namespace platform {
 
 // Deeper replies are unreadable (the platform's are about seven levels).
 inline constexpr std::size_t kMaxReplyDepth = 128;
-
-struct ReplyNode {
-  bool isElement = false;
-  std::string name;  // elements only; kept for the markup text, never compared
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::string value;  // text nodes: the text; elements: the trimmed text of text-only content
-  std::vector<ReplyNode> children;
-
-  // The node's text: its value, or for an element that holds elements that
-  // markup written out.
-  std::string text() const;
-};
 
 // A text read as a decimal number, white space around it ignored: an
 // optional sign, digits with an optional fraction and exponent. Nothing for
@@ -37,60 +30,71 @@ std::optional<double> readDecimal(std::string_view text);
 // around it ignored, equals 1 ("1", "01", "1.0", " 1 "); "", "0", "yes" are not.
 bool flagIsSet(std::string_view text);
 
-struct ReplyParse {
-  std::optional<ReplyNode> root;  // empty: not well-formed, or refused
-  std::string error;
-  std::size_t offset = 0;  // where parsing failed, when known
-};
-
-// Parses XML text. Refused (unreadable) beside what is not well-formed: a
-// DOCTYPE, an entity other than XML's predefined ones and character
-// references, text or a second element beside the root, nesting deeper than
-// kMaxReplyDepth.
-ReplyParse parseReplyXml(std::string_view text);
-
 class SoapReply;
 
 // A position in a reply; a missing position is a cursor that is not present.
 // Taking a child of a missing position marks the reply's walk as failed.
+// Note: a cursor points into its reply; keep the reply in place while it is used.
 class ReplyCursor {
  public:
   bool present() const { return node_ != nullptr; }
+  // Counting from 0; a text has no children.
   ReplyCursor child(std::size_t index) const;
-  std::size_t childCount() const { return node_ ? node_->children.size() : 0; }
-  std::string text() const { return node_ ? node_->text() : std::string(); }  // "" when missing
-  bool isOne() const { return node_ != nullptr && flagIsSet(node_->text()); }
-  const ReplyNode* node() const { return node_; }
+  std::size_t childCount() const;
+  // The text of a text; of an element, its text content, or for an element
+  // that holds elements that markup written out. "" when missing.
+  std::string text() const;
+  bool isOne() const { return node_ != nullptr && flagIsSet(text()); }
+  // The element's name as written ("" for a text or a missing node). The
+  // readers never compare it; it is there to show what a reply holds.
+  std::string_view name() const;
 
  private:
   friend class SoapReply;
-  ReplyCursor(const ReplyNode* node, const SoapReply* reply) : node_(node), reply_(reply) {}
-  const ReplyNode* node_;
+  ReplyCursor(pugi::xml_node_struct* node, const SoapReply* reply) : node_(node), reply_(reply) {}
+  pugi::xml_node_struct* node_;  // an element, or the first node of a text
   const SoapReply* reply_;
 };
 
 // A reply that parsed and has a body and a response: envelope = root, body =
-// its first child (whatever it is: a header before the body is read as the
-// body), response = the body's first child, R = the response's first child.
-// Note: cursors point into the reply; keep it in place while they are used.
+// its first child (a Header in the SOAP envelope namespace before it is
+// skipped as a header; any other first child is the body, whatever its
+// name), response = the body's first child, R = the response's first child.
 class SoapReply {
  public:
-  // Empty when the text is unreadable: not well-formed, refused by
-  // parseReplyXml, or without body or response.
+  // Empty when the text is unreadable: not well-formed XML 1.0 (control
+  // characters, unknown entities, forbidden character references and '<' in
+  // attribute values included), a DOCTYPE, text or a second element beside
+  // the root, nesting deeper than kMaxReplyDepth, or without body or response.
   static std::optional<SoapReply> read(std::string_view text, std::string* error = nullptr);
 
-  ReplyCursor envelope() const { return {&root_, this}; }
-  ReplyCursor body() const { return envelope().child(0); }
+  // A copy parses nothing again but copies the document; moving is cheap.
+  SoapReply(const SoapReply& other);
+  SoapReply& operator=(const SoapReply& other);
+  SoapReply(SoapReply&& other) noexcept;
+  SoapReply& operator=(SoapReply&& other) noexcept;
+  ~SoapReply();
+
+  ReplyCursor envelope() const { return {root_, this}; }
+  ReplyCursor body() const { return {body_, this}; }
   ReplyCursor response() const { return body().child(0); }
   ReplyCursor ret() const { return response().child(0); }  // R; may be missing
+
+  // The body's first element is a SOAP Fault (the envelope namespace, any
+  // prefix): the platform refused the call, whatever the HTTP status said.
+  bool isFault() const { return fault_; }
 
   // Some walk took a child of a missing node: the reply counts as unreadable.
   bool walkFailed() const { return walkFailed_; }
 
  private:
   friend class ReplyCursor;
-  explicit SoapReply(ReplyNode root) : root_(std::move(root)) {}
-  ReplyNode root_;
+  explicit SoapReply(std::unique_ptr<pugi::xml_document> doc);
+  void locate();  // root, body and fault of the document
+  std::unique_ptr<pugi::xml_document> doc_;  // by pointer: moving the reply keeps the nodes in place
+  pugi::xml_node_struct* root_ = nullptr;
+  pugi::xml_node_struct* body_ = nullptr;
+  bool fault_ = false;
   mutable bool walkFailed_ = false;
 };
 
