@@ -1,8 +1,15 @@
 #include "platform/soap_reply.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <pugixml.hpp>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/xml_names.h"
 #include "platform/xml_writer.h"
@@ -19,7 +26,13 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool allBlank(std::string_view s) { return trim(s).empty(); }
+// A node's text is white space alone (stops at the first other character).
+bool allBlank(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (!isBlank(*s)) return false;
+  }
+  return true;
+}
 
 // ---- well-formedness the parser does not check ----
 
@@ -55,36 +68,70 @@ struct Flaw {
   const char* what = "";
 };
 
+// Byte classes of the scan below: XML 1.0 allows no control character but
+// tab, LF and CR.
+constexpr std::uint8_t kControl = 1;
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+  std::array<std::uint8_t, 256> c{};
+  for (int b = 0; b < 0x20; ++b) c[b] = kControl;
+  c['\t'] = c['\n'] = c['\r'] = 0;
+  return c;
+}();
+
+// The first position at or after i that holds a, b or c or a byte below
+// 0x20 (n when none); 16 bytes at a time where the machine allows.
+std::size_t skipTo(std::string_view t, std::size_t i, char a, char b, char c) {
+  const std::size_t n = t.size();
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+  const __m128i low = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(_mm_min_epu8(v, low), v)));
+    if (int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i) {
+    char x = t[i];
+    if (x == a || x == b || x == c || static_cast<unsigned char>(x) < 0x20) return i;
+  }
+  return n;
+}
+
 // What the parser lets through although XML 1.0 calls it not well-formed: a
 // control character anywhere, a reference it keeps as literal text, a '<'
 // inside an attribute value, and any markup declaration (a DOCTYPE is
 // refused in any case). Comments, CDATA sections and processing instructions
 // are skipped only where markup may start, never inside an attribute value.
 std::optional<Flaw> lexicalFlaw(std::string_view t) {
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    auto c = static_cast<unsigned char>(t[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return Flaw{i, "control character"};
-  }
-  auto reference = [&](std::size_t& i) -> bool {
-    std::size_t n = referenceLength(t, i);
-    if (n == 0) return false;
-    i += n;
-    return true;
+  const std::size_t n = t.size();
+  auto cls = [&](std::size_t i) { return kClass[static_cast<unsigned char>(t[i])]; };
+  // The next byte at or after i that is one of a, b, c or a forbidden control character.
+  auto next = [&](std::size_t i, char a, char b, char c) {
+    for (;; ++i) {
+      i = skipTo(t, i, a, b, c);
+      if (i == n || t[i] == a || t[i] == b || t[i] == c || cls(i) == kControl) return i;
+    }
   };
   constexpr const char* kBadReference = "unknown entity or bad character reference";
   std::size_t i = 0;
-  while (i < t.size()) {
+  for (;;) {
+    i = next(i, '<', '&', '&');
+    if (i == n) return std::nullopt;
+    if (cls(i) == kControl) return Flaw{i, "control character"};
     if (t[i] == '&') {
-      if (!reference(i)) return Flaw{i, kBadReference};
+      std::size_t length = referenceLength(t, i);
+      if (length == 0) return Flaw{i, kBadReference};
+      i += length;
       continue;
     }
-    if (t[i] != '<') {
-      ++i;
-      continue;
-    }
-    std::string_view rest = t.substr(i);
+    const char after = i + 1 < n ? t[i + 1] : '\0';
+    std::string_view rest = after == '!' || after == '?' ? t.substr(i) : std::string_view();
     std::string_view open, close;
-    if (rest.starts_with("<!--")) {
+    if (rest.empty()) {
+      // a start or end tag: below
+    } else if (rest.starts_with("<!--")) {
       open = "<!--", close = "-->";
     } else if (rest.starts_with("<![CDATA[")) {
       open = "<![CDATA[", close = "]]>";
@@ -95,149 +142,86 @@ std::optional<Flaw> lexicalFlaw(std::string_view t) {
     }
     if (!open.empty()) {
       std::size_t end = t.find(close, i + open.size());
+      std::size_t stop = end == std::string_view::npos ? n : end;
+      std::size_t control = i;
+      while (control < stop && cls(control) != kControl) ++control;
+      if (control < stop) return Flaw{control, "control character"};
       if (end == std::string_view::npos) return std::nullopt;  // the parser reports it
       i = end + close.size();
       continue;
     }
     // A start or end tag, up to its '>' outside quotes.
-    for (++i; i < t.size() && t[i] != '>';) {
-      if (t[i] != '"' && t[i] != '\'') {
-        ++i;
-        continue;
-      }
-      const char quote = t[i++];
-      while (i < t.size() && t[i] != quote) {
+    for (i = next(i + 1, '>', '"', '\''); i < n && t[i] != '>'; i = next(i, '>', '"', '\'')) {
+      if (cls(i) == kControl) return Flaw{i, "control character"};
+      const char quote = t[i];
+      for (i = next(i + 1, quote, '<', '&'); i < n && t[i] != quote; i = next(i, quote, '<', '&')) {
+        if (cls(i) == kControl) return Flaw{i, "control character"};
         if (t[i] == '<') return Flaw{i, "'<' in an attribute value"};
-        if (t[i] == '&') {
-          if (!reference(i)) return Flaw{i, kBadReference};
-          continue;
-        }
-        ++i;
+        std::size_t length = referenceLength(t, i);
+        if (length == 0) return Flaw{i, kBadReference};
+        i += length;
       }
-      ++i;
+      if (i < n) ++i;  // past the closing quote
     }
+    if (i == n) return std::nullopt;  // the parser reports the open tag
     ++i;
   }
-  return std::nullopt;
 }
 
-bool repeatedAttribute(const pugi::xml_node& element) {
+// The first control character XML 1.0 forbids (n when none), and whether
+// the text holds any '&', in one pass, 16 bytes at a time where the machine
+// allows.
+std::size_t firstControl(std::string_view t, bool& ampersand) {
+  const std::size_t n = t.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x1F), amp = _mm_set1_epi8('&');
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  __m128i amps = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+    __m128i control = _mm_andnot_si128(allowed, _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
+    amps = _mm_or_si128(amps, _mm_cmpeq_epi8(v, amp));
+    if (_mm_movemask_epi8(control) != 0) break;  // the byte loop finds it
+  }
+  ampersand = _mm_movemask_epi8(amps) != 0;
+#else
+  ampersand = false;
+#endif
+  for (; i < n; ++i) {
+    if (kClass[static_cast<unsigned char>(t[i])] == kControl) return i;
+    if (t[i] == '&') ampersand = true;
+  }
+  return n;
+}
+
+// A repeated attribute name, or (when the text held no reference, so that
+// every parsed value is as written) a '<' in an attribute value.
+const char* attributeFlaw(const pugi::xml_node& element, bool asWritten) {
   pugi::xml_attribute first = element.first_attribute();
-  if (!first || !first.next_attribute()) return false;
+  if (!first) return nullptr;
+  if (asWritten) {
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+      if (std::strchr(a.value(), '<') != nullptr) return "'<' in an attribute value";
+    }
+  }
+  if (!first.next_attribute()) return nullptr;
   std::unordered_set<std::string_view> names;
   for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
-    if (!names.insert(a.name()).second) return true;
-  }
-  return false;
-}
-
-pugi::xml_node firstElement(const pugi::xml_node& parent) {
-  pugi::xml_node c = parent.first_child();
-  while (c && c.type() != pugi::node_element) c = c.next_sibling();
-  return c;
-}
-
-pugi::xml_node nextElement(const pugi::xml_node& node) {
-  pugi::xml_node c = node.next_sibling();
-  while (c && c.type() != pugi::node_element) c = c.next_sibling();
-  return c;
-}
-
-// Depth and repeated attributes over the whole tree, without recursion.
-const char* treeFlaw(const pugi::xml_node& root) {
-  pugi::xml_node n = root;
-  std::size_t depth = 1;
-  while (n) {
-    if (depth > kMaxReplyDepth) return "nested too deep";
-    if (repeatedAttribute(n)) return "attribute repeated";
-    if (pugi::xml_node down = firstElement(n)) {
-      n = down;
-      ++depth;
-      continue;
-    }
-    // Up until a next sibling; the root's siblings are not part of the tree.
-    while (n != root && !nextElement(n)) {
-      n = n.parent();
-      --depth;
-    }
-    n = n == root ? pugi::xml_node() : nextElement(n);
+    if (!names.insert(a.name()).second) return "attribute repeated";
   }
   return nullptr;
 }
 
-// ---- the nodes a reply is counted in ----
+bool isText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
 
-bool isText(const pugi::xml_node& n) {
-  return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-}
-
-// The run of adjacent texts that starts at `first` makes one text; it counts
-// when it is not white space alone. Sets `after` to the node past the run.
-bool runCounts(pugi::xml_node first, pugi::xml_node& after) {
-  bool counts = false;
-  for (after = first; after && isText(after); after = after.next_sibling()) {
-    if (!counts && !allBlank(after.value())) counts = true;
-  }
-  return counts;
-}
-
-// Calls visit(node) for each counted child of `element` in order (an
-// element, or the first node of a text) until it returns false.
-template <class Visit>
-void eachChild(const pugi::xml_node& element, Visit visit) {
-  pugi::xml_node c = element.first_child();
-  while (c) {
-    if (c.type() == pugi::node_element) {
-      if (!visit(c)) return;
-      c = c.next_sibling();
-    } else if (isText(c)) {
-      pugi::xml_node after;
-      if (runCounts(c, after) && !visit(c)) return;
-      c = after;
-    } else {
-      c = c.next_sibling();
-    }
-  }
-}
-
-std::string runText(const pugi::xml_node& first) {
-  pugi::xml_node next = first.next_sibling();
-  if (!next || !isText(next)) return std::string(trim(first.value()));
+// The text of a run of `length` adjacent text and CDATA nodes from `first`.
+std::string runText(pugi::xml_node first, std::uint32_t length) {
+  if (length == 1) return std::string(trim(first.value()));
   std::string run;
-  for (pugi::xml_node n = first; n && isText(n); n = n.next_sibling()) run += n.value();
+  for (pugi::xml_node n = first; length-- > 0; n = n.next_sibling()) run += n.value();
   return std::string(trim(run));
-}
-
-bool holdsElement(const pugi::xml_node& element) { return static_cast<bool>(firstElement(element)); }
-
-void appendMarkup(std::string& out, const pugi::xml_node& n) {
-  if (isText(n)) {
-    appendEscapedText(out, runText(n));
-    return;
-  }
-  out += '<';
-  out += n.name();
-  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
-    out += ' ';
-    out += a.name();
-    out += "=\"";
-    appendEscapedAttribute(out, a.value());
-    out += '"';
-  }
-  bool any = false;
-  eachChild(n, [&](const pugi::xml_node& c) {
-    if (!any) out += '>';
-    any = true;
-    appendMarkup(out, c);
-    return true;
-  });
-  if (!any) {
-    out += "/>";
-    return;
-  }
-  out += "</";
-  out += n.name();
-  out += '>';
 }
 
 }  // namespace
@@ -276,61 +260,42 @@ bool flagIsSet(std::string_view text) {
 }
 
 ReplyCursor ReplyCursor::child(std::size_t index) const {
-  if (node_ == nullptr) {
+  if (index_ == kMissing) {
     reply_->walkFailed_ = true;
-    return {nullptr, reply_};
+    return {kMissing, reply_};
   }
-  pugi::xml_node found;
-  pugi::xml_node n(node_);
-  if (n.type() == pugi::node_element) {
-    std::size_t at = 0;
-    eachChild(n, [&](const pugi::xml_node& c) {
-      if (at++ < index) return true;
-      found = c;
-      return false;
-    });
-  }
-  return {found.internal_object(), reply_};
+  const SoapReply::Position& p = reply_->positions_[index_];
+  if (p.isText || index >= p.count) return {kMissing, reply_};
+  return {p.first + static_cast<std::uint32_t>(index), reply_};
 }
 
 std::size_t ReplyCursor::childCount() const {
-  pugi::xml_node n(node_);
-  if (n.type() != pugi::node_element) return 0;
-  std::size_t count = 0;
-  eachChild(n, [&](const pugi::xml_node&) {
-    ++count;
-    return true;
-  });
-  return count;
+  if (index_ == kMissing) return 0;
+  const SoapReply::Position& p = reply_->positions_[index_];
+  return p.isText ? 0 : p.count;
 }
 
 std::string ReplyCursor::text() const {
-  pugi::xml_node n(node_);
-  if (!n) return {};
-  if (isText(n)) return runText(n);
-  if (holdsElement(n)) {
-    std::string out;
-    appendMarkup(out, n);
-    return out;
-  }
-  std::string value;
-  eachChild(n, [&](const pugi::xml_node& c) {
-    value = runText(c);
-    return false;
-  });
-  return value;
+  if (index_ == kMissing) return {};
+  const SoapReply::Position& p = reply_->positions_[index_];
+  if (p.isText) return runText(pugi::xml_node(p.node), p.count);
+  if (p.holdsElement) return reply_->markup(index_);
+  if (p.count == 0) return {};
+  const SoapReply::Position& only = reply_->positions_[p.first];  // one text at most
+  return runText(pugi::xml_node(only.node), only.count);
 }
 
 std::string_view ReplyCursor::name() const {
-  pugi::xml_node n(node_);
-  return n.type() == pugi::node_element ? std::string_view(n.name()) : std::string_view();
+  if (index_ == kMissing || reply_->positions_[index_].isText) return {};
+  return pugi::xml_node(reply_->positions_[index_].node).name();
 }
 
-SoapReply::SoapReply(std::unique_ptr<pugi::xml_document> doc) : doc_(std::move(doc)) { locate(); }
+SoapReply::SoapReply(std::unique_ptr<pugi::xml_document> doc) : doc_(std::move(doc)) {}
 
 SoapReply::SoapReply(const SoapReply& other) : doc_(std::make_unique<pugi::xml_document>()) {
   doc_->reset(*other.doc_);
-  locate();
+  index(false);  // the copy of a document that was indexed indexes the same way
+  walkFailed_ = other.walkFailed_;
 }
 
 SoapReply& SoapReply::operator=(const SoapReply& other) {
@@ -338,44 +303,141 @@ SoapReply& SoapReply::operator=(const SoapReply& other) {
   return *this;
 }
 
-void SoapReply::locate() {
-  root_ = firstElement(*doc_).internal_object();
-  ReplyCursor first = envelope().child(0);
-  body_ = isSoapEnvelopeElement(pugi::xml_node(first.node_), "Header") ? envelope().child(1).node_ : first.node_;
-  pugi::xml_node body(body_);
-  fault_ = body.type() == pugi::node_element && isSoapEnvelopeElement(firstElement(body), "Fault");
-  walkFailed_ = false;
-}
-
 SoapReply::SoapReply(SoapReply&& other) noexcept = default;
 SoapReply& SoapReply::operator=(SoapReply&& other) noexcept = default;
 SoapReply::~SoapReply() = default;
+
+const char* SoapReply::index(bool asWritten) {
+  positions_.clear();
+  pugi::xml_node root;
+  for (pugi::xml_node c = doc_->first_child(); c && !root; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) root = c;
+  }
+  positions_.push_back({root.internal_object()});
+  // Breadth first, so that the children of each element lie side by side;
+  // depths are counted level by level.
+  std::size_t depth = 1;
+  std::size_t levelEnd = 1;
+  for (std::size_t at = 0; at < positions_.size(); ++at) {
+    if (at == levelEnd) {
+      ++depth;
+      levelEnd = positions_.size();
+    }
+    if (positions_[at].isText) continue;
+    if (depth > kMaxReplyDepth) return "nested too deep";
+    pugi::xml_node element(positions_[at].node);
+    if (const char* flaw = attributeFlaw(element, asWritten)) return flaw;
+    const auto first = static_cast<std::uint32_t>(positions_.size());
+    bool holdsElement = false;
+    for (pugi::xml_node c = element.first_child(); c;) {
+      pugi::xml_node_type type = c.type();
+      if (type == pugi::node_element) {
+        positions_.push_back({c.internal_object()});
+        holdsElement = true;
+        c = c.next_sibling();
+        continue;
+      }
+      if (!isText(type)) {
+        c = c.next_sibling();
+        continue;
+      }
+      // Adjacent text and CDATA make one text, counted when not white space alone.
+      pugi::xml_node start = c;
+      std::uint32_t length = 0;
+      bool counts = false;
+      for (; c && isText(c.type()); c = c.next_sibling(), ++length) {
+        if (!counts && !allBlank(c.value())) counts = true;
+      }
+      if (counts) positions_.push_back({start.internal_object(), 0, length, true});
+    }
+    Position& p = positions_[at];
+    p.first = first;
+    p.count = static_cast<std::uint32_t>(positions_.size()) - first;
+    p.holdsElement = holdsElement;
+  }
+  // The body, past a SOAP header; a fault as its first element.
+  ReplyCursor first = envelope().child(0);
+  body_ = first.present() && isSoapEnvelopeElement(pugi::xml_node(positions_[first.index_].node), "Header")
+              ? envelope().child(1).index_
+              : first.index_;
+  fault_ = false;
+  if (body_ != ReplyCursor::kMissing) {
+    const Position& b = positions_[body_];
+    for (std::uint32_t i = 0; i < b.count && !b.isText; ++i) {
+      const Position& c = positions_[b.first + i];
+      if (c.isText) continue;
+      fault_ = isSoapEnvelopeElement(pugi::xml_node(c.node), "Fault");
+      break;
+    }
+  }
+  walkFailed_ = false;
+  return nullptr;
+}
+
+std::string SoapReply::markup(std::uint32_t at) const {
+  std::string out;
+  appendMarkup(out, at);
+  return out;
+}
+
+void SoapReply::appendMarkup(std::string& out, std::uint32_t at) const {
+  const Position& p = positions_[at];
+  pugi::xml_node n(p.node);
+  if (p.isText) {
+    appendEscapedText(out, runText(n, p.count));
+    return;
+  }
+  out += '<';
+  out += n.name();
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    out += ' ';
+    out += a.name();
+    out += "=\"";
+    appendEscapedAttribute(out, a.value());
+    out += '"';
+  }
+  if (p.count == 0) {
+    out += "/>";
+    return;
+  }
+  out += '>';
+  for (std::uint32_t i = 0; i < p.count; ++i) appendMarkup(out, p.first + i);
+  out += "</";
+  out += n.name();
+  out += '>';
+}
 
 std::optional<SoapReply> SoapReply::read(std::string_view text, std::string* error) {
   auto fail = [&](std::string why, std::size_t at) {
     if (error) *error = why + " at " + std::to_string(at);
     return std::nullopt;
   };
-  if (std::optional<Flaw> flaw = lexicalFlaw(text)) return fail(flaw->what, flaw->at);
+  // Without any '&' no reference can hide, and what remains to be checked
+  // is checked on the parsed attribute values.
+  bool ampersand = false;
+  if (std::size_t at = firstControl(text, ampersand); at < text.size()) return fail("control character", at);
+  if (ampersand) {
+    if (std::optional<Flaw> flaw = lexicalFlaw(text)) return fail(flaw->what, flaw->at);
+  }
   auto doc = std::make_unique<pugi::xml_document>();
   constexpr unsigned kFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                               pugi::parse_wconv_attribute | pugi::parse_doctype |
                               pugi::parse_fragment;
   pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size(), kFlags, pugi::encoding_auto);
   if (!parsed) return fail(parsed.description(), static_cast<std::size_t>(parsed.offset));
-  pugi::xml_node root;
+  bool root = false;
   for (pugi::xml_node c = doc->first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_doctype) return fail("DOCTYPE", 0);
     if (c.type() == pugi::node_element && !root) {
-      root = c;
-    } else if (c.type() == pugi::node_element || isText(c)) {
+      root = true;
+    } else if (c.type() == pugi::node_element || isText(c.type())) {
       return fail("content beside the root element", 0);
     }
   }
   if (!root) return fail("no root element", 0);
-  if (const char* flaw = treeFlaw(root)) return fail(flaw, 0);
-
   SoapReply reply(std::move(doc));
+  reply.positions_.reserve(text.size() / 16 + 8);  // about one counted node per 20 bytes
+  if (const char* flaw = reply.index(!ampersand)) return fail(flaw, 0);
   // Every reading goes through the body and the response to reach R.
   reply.ret();
   if (reply.walkFailed_) return fail("no body or response", 0);

@@ -6,10 +6,12 @@
 // resolved, and adjacent text and CDATA make one text.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -37,22 +39,23 @@ class SoapReply;
 // Note: a cursor points into its reply; keep the reply in place while it is used.
 class ReplyCursor {
  public:
-  bool present() const { return node_ != nullptr; }
+  bool present() const { return index_ != kMissing; }
   // Counting from 0; a text has no children.
   ReplyCursor child(std::size_t index) const;
   std::size_t childCount() const;
   // The text of a text; of an element, its text content, or for an element
   // that holds elements that markup written out. "" when missing.
   std::string text() const;
-  bool isOne() const { return node_ != nullptr && flagIsSet(text()); }
+  bool isOne() const { return present() && flagIsSet(text()); }
   // The element's name as written ("" for a text or a missing node). The
   // readers never compare it; it is there to show what a reply holds.
   std::string_view name() const;
 
  private:
   friend class SoapReply;
-  ReplyCursor(pugi::xml_node_struct* node, const SoapReply* reply) : node_(node), reply_(reply) {}
-  pugi::xml_node_struct* node_;  // an element, or the first node of a text
+  static constexpr std::uint32_t kMissing = UINT32_MAX;
+  ReplyCursor(std::uint32_t index, const SoapReply* reply) : index_(index), reply_(reply) {}
+  std::uint32_t index_;  // into the reply's positions
   const SoapReply* reply_;
 };
 
@@ -68,14 +71,14 @@ class SoapReply {
   // the root, nesting deeper than kMaxReplyDepth, or without body or response.
   static std::optional<SoapReply> read(std::string_view text, std::string* error = nullptr);
 
-  // A copy parses nothing again but copies the document; moving is cheap.
+  // A copy copies the document and indexes it again; moving is cheap.
   SoapReply(const SoapReply& other);
   SoapReply& operator=(const SoapReply& other);
   SoapReply(SoapReply&& other) noexcept;
   SoapReply& operator=(SoapReply&& other) noexcept;
   ~SoapReply();
 
-  ReplyCursor envelope() const { return {root_, this}; }
+  ReplyCursor envelope() const { return {0, this}; }
   ReplyCursor body() const { return {body_, this}; }
   ReplyCursor response() const { return body().child(0); }
   ReplyCursor ret() const { return response().child(0); }  // R; may be missing
@@ -89,11 +92,27 @@ class SoapReply {
 
  private:
   friend class ReplyCursor;
+  // One counted node: an element, or a text (a run of adjacent text and
+  // CDATA nodes, from `node` on). The children of an element are the
+  // positions [first, first + count); for a text, count is the run's length.
+  struct Position {
+    pugi::xml_node_struct* node = nullptr;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    bool isText = false;
+    bool holdsElement = false;
+  };
+
   explicit SoapReply(std::unique_ptr<pugi::xml_document> doc);
-  void locate();  // root, body and fault of the document
+  // Indexes the document's root by position; the reason when it is refused.
+  // `asWritten`: the text held no reference, so a parsed value is as written.
+  const char* index(bool asWritten);
+  std::string markup(std::uint32_t at) const;
+  void appendMarkup(std::string& out, std::uint32_t at) const;
+
   std::unique_ptr<pugi::xml_document> doc_;  // by pointer: moving the reply keeps the nodes in place
-  pugi::xml_node_struct* root_ = nullptr;
-  pugi::xml_node_struct* body_ = nullptr;
+  std::vector<Position> positions_;          // [0] is the envelope
+  std::uint32_t body_ = ReplyCursor::kMissing;
   bool fault_ = false;
   mutable bool walkFailed_ = false;
 };
