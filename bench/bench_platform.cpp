@@ -98,10 +98,11 @@ BENCHMARK(BM_WriteEvaluationRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadModuleStatus(benchmark::State& state) {
   const std::string& text = moduleStatusReply();
+  const rt::HttpOutcome arrived = rt::HttpReply{200, text};
   for (auto _ : state) {
     // What the unit menu does with it: the outcome, the unit's values, then
     // every module's fields.
-    platform::SoapOutcome outcome = platform::readOutcome(rt::HttpReply{200, text});
+    platform::SoapOutcome outcome = platform::readOutcome(arrived);
     platform::ReplyCursor r = outcome.reply->ret();
     std::size_t read = 0;
     for (std::size_t i = 0; i < 5; ++i) read += r.child(i).text().size();

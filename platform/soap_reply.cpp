@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <pugixml.hpp>
 #include <unordered_set>
 
 #if defined(__SSE2__)
@@ -216,11 +215,15 @@ const char* attributeFlaw(const pugi::xml_node& element, bool asWritten) {
 
 bool isText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
 
-// The text of a run of `length` adjacent text and CDATA nodes from `first`.
-std::string runText(pugi::xml_node first, std::uint32_t length) {
+// The text of a run of `length` adjacent texts: from the text or CDATA node
+// `first` on, or (`fromValue`) the element `first`'s own value and then its
+// leading text and CDATA children.
+std::string runText(pugi::xml_node first, std::uint32_t length, bool fromValue) {
   if (length == 1) return std::string(trim(first.value()));
-  std::string run;
-  for (pugi::xml_node n = first; length-- > 0; n = n.next_sibling()) run += n.value();
+  std::string run = first.value();
+  for (pugi::xml_node n = fromValue ? first.first_child() : first.next_sibling(); --length > 0; n = n.next_sibling()) {
+    run += n.value();
+  }
   return std::string(trim(run));
 }
 
@@ -278,16 +281,16 @@ std::size_t ReplyCursor::childCount() const {
 std::string ReplyCursor::text() const {
   if (index_ == kMissing) return {};
   const SoapReply::Position& p = reply_->positions_[index_];
-  if (p.isText) return runText(pugi::xml_node(p.node), p.count);
+  if (p.isText) return runText(p.node, p.count, p.fromValue);
   if (p.holdsElement) return reply_->markup(index_);
   if (p.count == 0) return {};
   const SoapReply::Position& only = reply_->positions_[p.first];  // one text at most
-  return runText(pugi::xml_node(only.node), only.count);
+  return runText(only.node, only.count, only.fromValue);
 }
 
 std::string_view ReplyCursor::name() const {
   if (index_ == kMissing || reply_->positions_[index_].isText) return {};
-  return pugi::xml_node(reply_->positions_[index_].node).name();
+  return reply_->positions_[index_].node.name();
 }
 
 SoapReply::SoapReply(std::unique_ptr<pugi::xml_document> doc) : doc_(std::move(doc)) {}
@@ -313,7 +316,7 @@ const char* SoapReply::index(bool asWritten) {
   for (pugi::xml_node c = doc_->first_child(); c && !root; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) root = c;
   }
-  positions_.push_back({root.internal_object()});
+  positions_.push_back({root});
   // Breadth first, so that the children of each element lie side by side;
   // depths are counted level by level.
   std::size_t depth = 1;
@@ -325,14 +328,25 @@ const char* SoapReply::index(bool asWritten) {
     }
     if (positions_[at].isText) continue;
     if (depth > kMaxReplyDepth) return "nested too deep";
-    pugi::xml_node element(positions_[at].node);
+    const pugi::xml_node element = positions_[at].node;
     if (const char* flaw = attributeFlaw(element, asWritten)) return flaw;
     const auto first = static_cast<std::uint32_t>(positions_.size());
     bool holdsElement = false;
-    for (pugi::xml_node c = element.first_child(); c;) {
+    pugi::xml_node c = element.first_child();
+    // The parser keeps a leading text on the element itself; with the texts
+    // and CDATA after it, it makes the first text.
+    if (const char* own = element.value(); *own != '\0') {
+      std::uint32_t length = 1;
+      bool counts = !allBlank(own);
+      for (; c && isText(c.type()); c = c.next_sibling(), ++length) {
+        if (!counts && !allBlank(c.value())) counts = true;
+      }
+      if (counts) positions_.push_back({element, 0, length, true, false, true});
+    }
+    while (c) {
       pugi::xml_node_type type = c.type();
       if (type == pugi::node_element) {
-        positions_.push_back({c.internal_object()});
+        positions_.push_back({c});
         holdsElement = true;
         c = c.next_sibling();
         continue;
@@ -348,7 +362,7 @@ const char* SoapReply::index(bool asWritten) {
       for (; c && isText(c.type()); c = c.next_sibling(), ++length) {
         if (!counts && !allBlank(c.value())) counts = true;
       }
-      if (counts) positions_.push_back({start.internal_object(), 0, length, true});
+      if (counts) positions_.push_back({start, 0, length, true});
     }
     Position& p = positions_[at];
     p.first = first;
@@ -357,7 +371,7 @@ const char* SoapReply::index(bool asWritten) {
   }
   // The body, past a SOAP header; a fault as its first element.
   ReplyCursor first = envelope().child(0);
-  body_ = first.present() && isSoapEnvelopeElement(pugi::xml_node(positions_[first.index_].node), "Header")
+  body_ = first.present() && isSoapEnvelopeElement(positions_[first.index_].node, "Header")
               ? envelope().child(1).index_
               : first.index_;
   fault_ = false;
@@ -366,7 +380,7 @@ const char* SoapReply::index(bool asWritten) {
     for (std::uint32_t i = 0; i < b.count && !b.isText; ++i) {
       const Position& c = positions_[b.first + i];
       if (c.isText) continue;
-      fault_ = isSoapEnvelopeElement(pugi::xml_node(c.node), "Fault");
+      fault_ = isSoapEnvelopeElement(c.node, "Fault");
       break;
     }
   }
@@ -382,9 +396,9 @@ std::string SoapReply::markup(std::uint32_t at) const {
 
 void SoapReply::appendMarkup(std::string& out, std::uint32_t at) const {
   const Position& p = positions_[at];
-  pugi::xml_node n(p.node);
+  const pugi::xml_node n = p.node;
   if (p.isText) {
-    appendEscapedText(out, runText(n, p.count));
+    appendEscapedText(out, runText(n, p.count, p.fromValue));
     return;
   }
   out += '<';
@@ -422,7 +436,7 @@ std::optional<SoapReply> SoapReply::read(std::string_view text, std::string* err
   auto doc = std::make_unique<pugi::xml_document>();
   constexpr unsigned kFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
                               pugi::parse_wconv_attribute | pugi::parse_doctype |
-                              pugi::parse_fragment;
+                              pugi::parse_fragment | pugi::parse_embed_pcdata;
   pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size(), kFlags, pugi::encoding_auto);
   if (!parsed) return fail(parsed.description(), static_cast<std::size_t>(parsed.offset));
   bool root = false;

@@ -9,14 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace pugi {
-class xml_document;
-struct xml_node_struct;
-}  // namespace pugi
 
 namespace platform {
 
@@ -93,14 +89,16 @@ class SoapReply {
  private:
   friend class ReplyCursor;
   // One counted node: an element, or a text (a run of adjacent text and
-  // CDATA nodes, from `node` on). The children of an element are the
-  // positions [first, first + count); for a text, count is the run's length.
+  // CDATA nodes from `node` on, or from the value the parser kept on the
+  // element `node`). The children of an element are the positions
+  // [first, first + count); for a text, count is the run's length.
   struct Position {
-    pugi::xml_node_struct* node = nullptr;
+    pugi::xml_node node;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     bool isText = false;
     bool holdsElement = false;
+    bool fromValue = false;
   };
 
   explicit SoapReply(std::unique_ptr<pugi::xml_document> doc);
