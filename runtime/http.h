@@ -102,8 +102,13 @@ class HttpClient {
   void poll();
 
   // Blocks at most `limit` until a transfer may have news (for tests and an
-  // idle front end); the fake returns at once.
+  // idle front end); returns at once while an outcome is ready. The fake
+  // returns at once.
   virtual void wait(std::chrono::milliseconds limit);
+
+  // An outcome waits for the next poll (a refused start's transfer failure
+  // among them): a front end must not sleep past it.
+  bool outcomeReady() const { return !ended_.empty(); }
 
   // Transfers started and not yet ended, cancelled or abandoned.
   std::size_t inFlight() const { return live_.size(); }

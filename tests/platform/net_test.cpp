@@ -245,6 +245,8 @@ TEST_F(Net, ARefusedStartSendsNothingAndEndsAsATransferFailure) {
     EXPECT_EQ(soap.send(url, "verificaConexion", {xmlValue("usuario_id", "1")}, [&](const SoapOutcome& o) { got = o; }),
               rt::SendStart::Refused);
     EXPECT_FALSE(got) << url;
+    EXPECT_TRUE(http.outcomeReady());
+    http.wait(std::chrono::hours(1));  // its failure is ready: this returns at once
     http.poll();
     ASSERT_TRUE(got) << url;
     EXPECT_EQ(got->kind, Kind::TransferFailure) << url;
