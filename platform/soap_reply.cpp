@@ -217,10 +217,10 @@ bool isText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type
 
 // The text of a run of `length` adjacent texts: from the text or CDATA node
 // `first` on, or (`fromValue`) the element `first`'s own value and then its
-// leading text and CDATA children.
-std::string runText(pugi::xml_node first, std::uint32_t length, bool fromValue) {
-  if (length == 1) return std::string(trim(first.value()));
-  std::string run = first.value();
+// leading text and CDATA children; `value` is the first one's.
+std::string runText(pugi::xml_node first, const char* value, std::uint32_t length, bool fromValue) {
+  if (length == 1) return std::string(trim(value));
+  std::string run = value;
   for (pugi::xml_node n = fromValue ? first.first_child() : first.next_sibling(); --length > 0; n = n.next_sibling()) {
     run += n.value();
   }
@@ -281,11 +281,11 @@ std::size_t ReplyCursor::childCount() const {
 std::string ReplyCursor::text() const {
   if (index_ == kMissing) return {};
   const SoapReply::Position& p = reply_->positions_[index_];
-  if (p.isText) return runText(p.node, p.count, p.fromValue);
+  if (p.isText) return runText(p.node, p.value, p.count, p.fromValue);
   if (p.holdsElement) return reply_->markup(index_);
   if (p.count == 0) return {};
   const SoapReply::Position& only = reply_->positions_[p.first];  // one text at most
-  return runText(only.node, only.count, only.fromValue);
+  return runText(only.node, only.value, only.count, only.fromValue);
 }
 
 std::string_view ReplyCursor::name() const {
@@ -333,36 +333,27 @@ const char* SoapReply::index(bool asWritten) {
     const auto first = static_cast<std::uint32_t>(positions_.size());
     bool holdsElement = false;
     pugi::xml_node c = element.first_child();
-    // The parser keeps a leading text on the element itself; with the texts
-    // and CDATA after it, it makes the first text.
-    if (const char* own = element.value(); *own != '\0') {
-      std::uint32_t length = 1;
-      bool counts = !allBlank(own);
-      for (; c && isText(c.type()); c = c.next_sibling(), ++length) {
+    pugi::xml_node_type type = c.type();  // node_null past the last child
+    // Adjacent text and CDATA make one text, counted when not white space
+    // alone; the parser keeps a leading text on the element itself.
+    auto addText = [&](pugi::xml_node start, const char* value, std::uint32_t length, bool fromValue) {
+      bool counts = !allBlank(value);
+      for (; isText(type); c = c.next_sibling(), type = c.type(), ++length) {
         if (!counts && !allBlank(c.value())) counts = true;
       }
-      if (counts) positions_.push_back({element, 0, length, true, false, true});
-    }
-    while (c) {
-      pugi::xml_node_type type = c.type();
+      if (counts) positions_.push_back({start, value, 0, length, true, false, fromValue});
+    };
+    if (const char* own = element.value(); *own != '\0') addText(element, own, 1, true);
+    while (type != pugi::node_null) {
       if (type == pugi::node_element) {
         positions_.push_back({c});
         holdsElement = true;
-        c = c.next_sibling();
+      } else if (isText(type)) {
+        addText(c, c.value(), 0, false);
         continue;
       }
-      if (!isText(type)) {
-        c = c.next_sibling();
-        continue;
-      }
-      // Adjacent text and CDATA make one text, counted when not white space alone.
-      pugi::xml_node start = c;
-      std::uint32_t length = 0;
-      bool counts = false;
-      for (; c && isText(c.type()); c = c.next_sibling(), ++length) {
-        if (!counts && !allBlank(c.value())) counts = true;
-      }
-      if (counts) positions_.push_back({start, 0, length, true});
+      c = c.next_sibling();
+      type = c.type();
     }
     Position& p = positions_[at];
     p.first = first;
@@ -398,7 +389,7 @@ void SoapReply::appendMarkup(std::string& out, std::uint32_t at) const {
   const Position& p = positions_[at];
   const pugi::xml_node n = p.node;
   if (p.isText) {
-    appendEscapedText(out, runText(n, p.count, p.fromValue));
+    appendEscapedText(out, runText(n, p.value, p.count, p.fromValue));
     return;
   }
   out += '<';

@@ -94,6 +94,7 @@ class SoapReply {
   // [first, first + count); for a text, count is the run's length.
   struct Position {
     pugi::xml_node node;
+    const char* value = nullptr;  // a text's first value, as the parser holds it
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     bool isText = false;
