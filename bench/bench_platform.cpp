@@ -2,8 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "platform/soap_call.h"
 #include "platform/soap_envelope.h"
 #include "platform/soap_reply.h"
+#include "runtime/curl/curl_http.h"
+#include "tools/platform-sim/platform_sim.h"
 
 namespace {
 
@@ -34,22 +42,39 @@ platform::SoapParams evaluationRecord() {
   return {XmlElement{"datos", {}, {}, {who, questions}}};
 }
 
-std::string moduleStatusReply() {
-  std::string modules;
-  for (int i = 0; i < 9; ++i) {
-    modules += "<item><cod_modulo>kestrin_u4_l" + std::to_string(i) +
-               "</cod_modulo><id_modulo>41</id_modulo><id_unidad_modulo>401</id_unidad_modulo>"
-               "<tipo_modulo>leccion</tipo_modulo><cursar_modulo>1</cursar_modulo>"
-               "<modulo_cursado>0</modulo_cursado><modulo_puntaje_usuario>0</modulo_puntaje_usuario>"
-               "<modulo_puntaje_total>0</modulo_puntaje_total><modulo_aprobado>0</modulo_aprobado>"
-               "<modulo_pasos>1,2,3</modulo_pasos></item>\n";
-  }
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-         "xmlns:ns1=\"urn:wssJox\"><SOAP-ENV:Body><ns1:obtieneDatosModuloResponse><return>"
-         "<curso>301</curso><id_unidad>4</id_unidad><unidad_libre>1</unidad_libre>"
-         "<cursar_unidad>1</cursar_unidad><aprueba_post_test>0</aprueba_post_test><item>" +
-         modules + "</item></return></ns1:obtieneDatosModuloResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+// The module-status reply (obtieneDatosModulo of lesson 1) that the
+// platform simulator sends the demo student ana, fetched once over loopback
+// HTTP: 5.3 KB, nine modules of ten fields.
+const std::string& moduleStatusReply() {
+  static const std::string text = [] {
+    std::string error;
+    auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
+    const std::string certs = SIM_CERT_DIR;
+    auto simulator = data ? sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, &error)
+                          : nullptr;
+    if (!simulator) {
+      std::fprintf(stderr, "bench_platform: no simulator: %s\n", error.c_str());
+      std::exit(1);
+    }
+    rt::CurlHttp http;
+    auto pair = http.makePair();
+    std::optional<rt::HttpOutcome> got;
+    pair->send(simulator->serviceUrl(false), platform::soapHeaders(),
+               platform::writeEnvelope("obtieneDatosModulo",
+                                       {xmlValue("usuario_id", "1001"), xmlValue("modulo", "kestrin_u4_l1")}),
+               [&](const rt::HttpOutcome& o) { got = o; });
+    for (int i = 0; i < 500 && !got; ++i) {
+      http.poll();
+      if (!got) http.wait(std::chrono::milliseconds(10));
+    }
+    const auto* reply = got ? std::get_if<rt::HttpReply>(&*got) : nullptr;
+    if (!reply) {
+      std::fprintf(stderr, "bench_platform: the simulator did not answer obtieneDatosModulo\n");
+      std::exit(1);
+    }
+    return reply->body;
+  }();
+  return text;
 }
 
 void BM_WriteLogin(benchmark::State& state) {
@@ -72,14 +97,24 @@ void BM_WriteEvaluationRecord(benchmark::State& state) {
 BENCHMARK(BM_WriteEvaluationRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadModuleStatus(benchmark::State& state) {
-  std::string text = moduleStatusReply();
+  const std::string& text = moduleStatusReply();
+  const rt::HttpOutcome arrived = rt::HttpReply{200, text};
   for (auto _ : state) {
-    auto reply = platform::SoapReply::read(text);
-    auto list = reply->ret().child(5);
-    std::size_t steps = 0;
-    for (std::size_t i = 0; i < list.childCount(); ++i) steps += list.child(i).child(9).text().size();
-    benchmark::DoNotOptimize(steps);
+    // What the unit menu does with it: the outcome, the unit's values, then
+    // every module's fields.
+    platform::SoapOutcome outcome = platform::readOutcome(arrived);
+    platform::ReplyCursor r = outcome.reply->ret();
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < 5; ++i) read += r.child(i).text().size();
+    platform::ReplyCursor list = r.child(5);
+    for (std::size_t i = 0; i < list.childCount(); ++i) {
+      platform::ReplyCursor m = list.child(i);
+      for (std::size_t k = 0; k < 10; ++k) read += m.child(k).text().size();
+    }
+    benchmark::DoNotOptimize(read);
   }
+  state.counters["reply_bytes"] = static_cast<double>(text.size());
+  state.counters["goal_us"] = 10;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadModuleStatus)->Unit(benchmark::kMicrosecond);

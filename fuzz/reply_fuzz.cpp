@@ -24,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     volatile std::size_t n = walk(reply->ret(), 3);
     (void)n;
     (void)reply->ret().isOne();
+    volatile bool fault = reply->isFault();
+    (void)fault;
+    // A copy reads as the original.
+    platform::SoapReply copy = *reply;
+    if (walk(copy.ret(), 3) != walk(reply->ret(), 3) || copy.body().name() != reply->body().name()) __builtin_trap();
   }
   volatile bool set = platform::flagIsSet(text);
   (void)set;

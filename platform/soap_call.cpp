@@ -20,6 +20,12 @@ SoapOutcome readOutcome(const rt::HttpOutcome& outcome) {
   const auto& reply = std::get<rt::HttpReply>(outcome);
   out.reply = SoapReply::read(reply.body, &out.detail);
   out.kind = out.reply ? SoapOutcome::Kind::Reply : SoapOutcome::Kind::Unreadable;
+  if (out.reply && out.reply->isFault()) {
+    // A fault is the platform refusing the call, never its yes, whatever the status.
+    out.kind = SoapOutcome::Kind::TransferFailure;
+    out.detail = "SOAP fault: " + out.reply->response().text();
+    out.reply.reset();
+  }
   return out;
 }
 

@@ -18,7 +18,8 @@ struct SoapOutcome {
   enum class Kind { Reply, Unreadable, TransferFailure };
   Kind kind = Kind::TransferFailure;
   // With Reply: the parsed reply (body and response present). A reader that
-  // then finds walkFailed() treats it as unreadable.
+  // then finds walkFailed() treats it as unreadable. A reply whose body holds
+  // a SOAP Fault is a TransferFailure, whatever its HTTP status.
   std::optional<SoapReply> reply;
   std::string detail;  // why it is unreadable or why the transfer failed
 };
@@ -30,7 +31,8 @@ class SoapCall {
   explicit SoapCall(rt::HttpClient& http) : pair_(http.makePair()) {}
 
   // Posts the envelope of `operation` to `url` with the two SOAP headers.
-  // Refused (no outcome follows) for an address that is not absolute http(s).
+  // A refused start (an address that is not absolute http(s)) sends nothing
+  // and ends as a transfer failure at the next poll.
   rt::SendStart send(std::string_view url, std::string_view operation, const SoapParams& params,
                      SoapHandler onOutcome, rt::HttpNotices notices = {});
 

@@ -1,9 +1,16 @@
 #include "platform/soap_reply.h"
 
+#include <array>
 #include <charconv>
-#include <pugixml.hpp>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/xml_names.h"
 #include "platform/xml_writer.h"
 
 namespace platform {
@@ -17,6 +24,16 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
 }
+
+// A node's text is white space alone (stops at the first other character).
+bool allBlank(const char* s) {
+  for (; *s != '\0'; ++s) {
+    if (!isBlank(*s)) return false;
+  }
+  return true;
+}
+
+// ---- well-formedness the parser does not check ----
 
 bool allowedCharRef(std::string_view digits, int base) {
   if (digits.empty() || digits.size() > 8) return false;
@@ -36,121 +53,181 @@ bool validReference(std::string_view ref) {
   return false;
 }
 
-// The parser keeps an unknown reference as literal text; XML calls it not
-// well-formed, so find one before parsing. Skips comments, CDATA and PIs.
-std::optional<std::size_t> badReference(std::string_view t) {
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '<') {
-      std::string_view rest = t.substr(i);
-      std::string_view close;
-      if (rest.starts_with("<!--")) close = "-->";
-      else if (rest.starts_with("<![CDATA[")) close = "]]>";
-      else if (rest.starts_with("<?")) close = "?>";
-      if (!close.empty()) {
-        std::size_t end = t.find(close, i + 2);
-        if (end == std::string_view::npos) return std::nullopt;  // the parser reports it
-        i = end + close.size() - 1;
-      }
-    } else if (t[i] == '&') {
-      std::size_t semi = t.find(';', i + 1);
-      if (semi == std::string_view::npos || semi - i > 12 ||
-          !validReference(t.substr(i + 1, semi - i - 1))) {
-        return i;
-      }
-      i = semi;
-    }
-  }
-  return std::nullopt;
+// The length of the reference that starts at t[at] ('&'), 0 when it is not
+// one XML allows (XML's five entities and character references of allowed
+// characters; no DOCTYPE can declare more).
+std::size_t referenceLength(std::string_view t, std::size_t at) {
+  std::size_t semi = t.find(';', at + 1);
+  if (semi == std::string_view::npos || semi - at > 12) return 0;
+  return validReference(t.substr(at + 1, semi - at - 1)) ? semi - at + 1 : 0;
 }
 
-struct Builder {
-  std::string error;
-
-  bool build(const pugi::xml_node& from, ReplyNode& to, std::size_t depth) {
-    if (depth > kMaxReplyDepth) {
-      error = "nested too deep";
-      return false;
-    }
-    to.isElement = true;
-    to.name = from.name();
-    std::size_t attributeCount = 0;
-    for (const pugi::xml_attribute& a : from.attributes()) {
-      to.attributes.emplace_back(a.name(), a.value());
-      ++attributeCount;
-    }
-    if (attributeCount > 1) {
-      std::unordered_set<std::string_view> names;
-      for (const auto& a : to.attributes) {
-        if (!names.insert(a.first).second) {
-          error = "attribute repeated";
-          return false;
-        }
-      }
-    }
-    bool hasElement = false;
-    std::string run;  // adjacent text and CDATA make one text
-    auto flush = [&] {
-      std::string_view t = trim(run);
-      if (!t.empty()) {
-        ReplyNode text;
-        text.value = std::string(t);
-        to.children.push_back(std::move(text));
-      }
-      run.clear();
-    };
-    for (const pugi::xml_node& c : from.children()) {
-      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
-        run += c.value();
-      } else if (c.type() == pugi::node_element) {
-        flush();
-        hasElement = true;
-        to.children.emplace_back();
-        if (!build(c, to.children.back(), depth + 1)) return false;
-      }
-    }
-    flush();
-    if (!hasElement && !to.children.empty()) to.value = to.children.front().value;
-    return true;
-  }
+struct Flaw {
+  std::size_t at = 0;
+  const char* what = "";
 };
 
-void appendMarkup(std::string& out, const ReplyNode& n) {
-  if (!n.isElement) {
-    appendEscapedText(out, n.value);
-    return;
+// Byte classes of the scan below: XML 1.0 allows no control character but
+// tab, LF and CR.
+constexpr std::uint8_t kControl = 1;
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+  std::array<std::uint8_t, 256> c{};
+  for (int b = 0; b < 0x20; ++b) c[b] = kControl;
+  c['\t'] = c['\n'] = c['\r'] = 0;
+  return c;
+}();
+
+// The first position at or after i that holds a, b or c or a byte below
+// 0x20 (n when none); 16 bytes at a time where the machine allows.
+std::size_t skipTo(std::string_view t, std::size_t i, char a, char b, char c) {
+  const std::size_t n = t.size();
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+  const __m128i low = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(_mm_min_epu8(v, low), v)));
+    if (int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
-  out += '<';
-  out += n.name;
-  for (const auto& [name, value] : n.attributes) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    appendEscapedAttribute(out, value);
-    out += '"';
+#endif
+  for (; i < n; ++i) {
+    char x = t[i];
+    if (x == a || x == b || x == c || static_cast<unsigned char>(x) < 0x20) return i;
   }
-  if (n.children.empty()) {
-    out += "/>";
-    return;
+  return n;
+}
+
+// What the parser lets through although XML 1.0 calls it not well-formed: a
+// control character anywhere, a reference it keeps as literal text, a '<'
+// inside an attribute value, and any markup declaration (a DOCTYPE is
+// refused in any case). Comments, CDATA sections and processing instructions
+// are skipped only where markup may start, never inside an attribute value.
+std::optional<Flaw> lexicalFlaw(std::string_view t) {
+  const std::size_t n = t.size();
+  auto cls = [&](std::size_t i) { return kClass[static_cast<unsigned char>(t[i])]; };
+  // The next byte at or after i that is one of a, b, c or a forbidden control character.
+  auto next = [&](std::size_t i, char a, char b, char c) {
+    for (;; ++i) {
+      i = skipTo(t, i, a, b, c);
+      if (i == n || t[i] == a || t[i] == b || t[i] == c || cls(i) == kControl) return i;
+    }
+  };
+  constexpr const char* kBadReference = "unknown entity or bad character reference";
+  std::size_t i = 0;
+  for (;;) {
+    i = next(i, '<', '&', '&');
+    if (i == n) return std::nullopt;
+    if (cls(i) == kControl) return Flaw{i, "control character"};
+    if (t[i] == '&') {
+      std::size_t length = referenceLength(t, i);
+      if (length == 0) return Flaw{i, kBadReference};
+      i += length;
+      continue;
+    }
+    const char after = i + 1 < n ? t[i + 1] : '\0';
+    std::string_view rest = after == '!' || after == '?' ? t.substr(i) : std::string_view();
+    std::string_view open, close;
+    if (rest.empty()) {
+      // a start or end tag: below
+    } else if (rest.starts_with("<!--")) {
+      open = "<!--", close = "-->";
+    } else if (rest.starts_with("<![CDATA[")) {
+      open = "<![CDATA[", close = "]]>";
+    } else if (rest.starts_with("<?")) {
+      open = "<?", close = "?>";
+    } else if (rest.starts_with("<!")) {
+      return Flaw{i, "DOCTYPE or markup declaration"};
+    }
+    if (!open.empty()) {
+      std::size_t end = t.find(close, i + open.size());
+      std::size_t stop = end == std::string_view::npos ? n : end;
+      std::size_t control = i;
+      while (control < stop && cls(control) != kControl) ++control;
+      if (control < stop) return Flaw{control, "control character"};
+      if (end == std::string_view::npos) return std::nullopt;  // the parser reports it
+      i = end + close.size();
+      continue;
+    }
+    // A start or end tag, up to its '>' outside quotes.
+    for (i = next(i + 1, '>', '"', '\''); i < n && t[i] != '>'; i = next(i, '>', '"', '\'')) {
+      if (cls(i) == kControl) return Flaw{i, "control character"};
+      const char quote = t[i];
+      for (i = next(i + 1, quote, '<', '&'); i < n && t[i] != quote; i = next(i, quote, '<', '&')) {
+        if (cls(i) == kControl) return Flaw{i, "control character"};
+        if (t[i] == '<') return Flaw{i, "'<' in an attribute value"};
+        std::size_t length = referenceLength(t, i);
+        if (length == 0) return Flaw{i, kBadReference};
+        i += length;
+      }
+      if (i < n) ++i;  // past the closing quote
+    }
+    if (i == n) return std::nullopt;  // the parser reports the open tag
+    ++i;
   }
-  out += '>';
-  for (const ReplyNode& c : n.children) appendMarkup(out, c);
-  out += "</";
-  out += n.name;
-  out += '>';
+}
+
+// The first control character XML 1.0 forbids (n when none), and whether
+// the text holds any '&', in one pass, 16 bytes at a time where the machine
+// allows.
+std::size_t firstControl(std::string_view t, bool& ampersand) {
+  const std::size_t n = t.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(0x1F), amp = _mm_set1_epi8('&');
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  __m128i amps = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+    __m128i control = _mm_andnot_si128(allowed, _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
+    amps = _mm_or_si128(amps, _mm_cmpeq_epi8(v, amp));
+    if (_mm_movemask_epi8(control) != 0) break;  // the byte loop finds it
+  }
+  ampersand = _mm_movemask_epi8(amps) != 0;
+#else
+  ampersand = false;
+#endif
+  for (; i < n; ++i) {
+    if (kClass[static_cast<unsigned char>(t[i])] == kControl) return i;
+    if (t[i] == '&') ampersand = true;
+  }
+  return n;
+}
+
+// A repeated attribute name, or (when the text held no reference, so that
+// every parsed value is as written) a '<' in an attribute value.
+const char* attributeFlaw(const pugi::xml_node& element, bool asWritten) {
+  pugi::xml_attribute first = element.first_attribute();
+  if (!first) return nullptr;
+  if (asWritten) {
+    for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+      if (std::strchr(a.value(), '<') != nullptr) return "'<' in an attribute value";
+    }
+  }
+  if (!first.next_attribute()) return nullptr;
+  std::unordered_set<std::string_view> names;
+  for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
+    if (!names.insert(a.name()).second) return "attribute repeated";
+  }
+  return nullptr;
+}
+
+bool isText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type == pugi::node_cdata; }
+
+// The text of a run of `length` adjacent texts: from the text or CDATA node
+// `first` on, or (`fromValue`) the element `first`'s own value and then its
+// leading text and CDATA children; `value` is the first one's.
+std::string runText(pugi::xml_node first, const char* value, std::uint32_t length, bool fromValue) {
+  if (length == 1) return std::string(trim(value));
+  std::string run = value;
+  for (pugi::xml_node n = fromValue ? first.first_child() : first.next_sibling(); --length > 0; n = n.next_sibling()) {
+    run += n.value();
+  }
+  return std::string(trim(run));
 }
 
 }  // namespace
-
-std::string ReplyNode::text() const {
-  for (const ReplyNode& c : children) {
-    if (c.isElement) {
-      std::string out;
-      appendMarkup(out, *this);
-      return out;
-    }
-  }
-  return value;
-}
 
 std::optional<double> readDecimal(std::string_view text) {
   std::string_view t = trim(text);
@@ -185,74 +262,190 @@ bool flagIsSet(std::string_view text) {
   return value && *value == 1.0;
 }
 
-ReplyParse parseReplyXml(std::string_view text) {
-  ReplyParse out;
-  if (auto at = badReference(text)) {
-    out.error = "unknown entity or bad character reference";
-    out.offset = *at;
-    return out;
+ReplyCursor ReplyCursor::child(std::size_t index) const {
+  if (index_ == kMissing) {
+    reply_->walkFailed_ = true;
+    return {kMissing, reply_};
   }
-  pugi::xml_document doc;
-  constexpr unsigned kFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
-                              pugi::parse_wconv_attribute | pugi::parse_doctype |
-                              pugi::parse_fragment;
-  pugi::xml_parse_result parsed =
-      doc.load_buffer(text.data(), text.size(), kFlags, pugi::encoding_auto);
-  if (!parsed) {
-    out.error = parsed.description();
-    out.offset = static_cast<std::size_t>(parsed.offset);
-    return out;
-  }
+  const SoapReply::Position& p = reply_->positions_[index_];
+  if (p.isText || index >= p.count) return {kMissing, reply_};
+  return {p.first + static_cast<std::uint32_t>(index), reply_};
+}
+
+std::size_t ReplyCursor::childCount() const {
+  if (index_ == kMissing) return 0;
+  const SoapReply::Position& p = reply_->positions_[index_];
+  return p.isText ? 0 : p.count;
+}
+
+std::string ReplyCursor::text() const {
+  if (index_ == kMissing) return {};
+  const SoapReply::Position& p = reply_->positions_[index_];
+  if (p.isText) return runText(p.node, p.value, p.count, p.fromValue);
+  if (p.holdsElement) return reply_->markup(index_);
+  if (p.count == 0) return {};
+  const SoapReply::Position& only = reply_->positions_[p.first];  // one text at most
+  return runText(only.node, only.value, only.count, only.fromValue);
+}
+
+std::string_view ReplyCursor::name() const {
+  if (index_ == kMissing || reply_->positions_[index_].isText) return {};
+  return reply_->positions_[index_].node.name();
+}
+
+SoapReply::SoapReply(std::unique_ptr<pugi::xml_document> doc) : doc_(std::move(doc)) {}
+
+SoapReply::SoapReply(const SoapReply& other) : doc_(std::make_unique<pugi::xml_document>()) {
+  doc_->reset(*other.doc_);
+  index(false);  // the copy of a document that was indexed indexes the same way
+  walkFailed_ = other.walkFailed_;
+}
+
+SoapReply& SoapReply::operator=(const SoapReply& other) {
+  if (this != &other) *this = SoapReply(other);
+  return *this;
+}
+
+SoapReply::SoapReply(SoapReply&& other) noexcept = default;
+SoapReply& SoapReply::operator=(SoapReply&& other) noexcept = default;
+SoapReply::~SoapReply() = default;
+
+const char* SoapReply::index(bool asWritten) {
+  positions_.clear();
   pugi::xml_node root;
-  for (const pugi::xml_node& c : doc.children()) {
-    if (c.type() == pugi::node_doctype) {
-      out.error = "DOCTYPE";
-      return out;
+  for (pugi::xml_node c = doc_->first_child(); c && !root; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) root = c;
+  }
+  positions_.push_back({root});
+  // Breadth first, so that the children of each element lie side by side;
+  // depths are counted level by level.
+  std::size_t depth = 1;
+  std::size_t levelEnd = 1;
+  for (std::size_t at = 0; at < positions_.size(); ++at) {
+    if (at == levelEnd) {
+      ++depth;
+      levelEnd = positions_.size();
     }
-    if (c.type() == pugi::node_element && !root) {
-      root = c;
-    } else if (c.type() == pugi::node_element || c.type() == pugi::node_pcdata ||
-               c.type() == pugi::node_cdata) {
-      out.error = "content beside the root element";
-      return out;
+    if (positions_[at].isText) continue;
+    if (depth > kMaxReplyDepth) return "nested too deep";
+    const pugi::xml_node element = positions_[at].node;
+    if (const char* flaw = attributeFlaw(element, asWritten)) return flaw;
+    const auto first = static_cast<std::uint32_t>(positions_.size());
+    bool holdsElement = false;
+    pugi::xml_node c = element.first_child();
+    pugi::xml_node_type type = c.type();  // node_null past the last child
+    // Adjacent text and CDATA make one text, counted when not white space
+    // alone; the parser keeps a leading text on the element itself.
+    auto addText = [&](pugi::xml_node start, const char* value, std::uint32_t length, bool fromValue) {
+      bool counts = !allBlank(value);
+      for (; isText(type); c = c.next_sibling(), type = c.type(), ++length) {
+        if (!counts && !allBlank(c.value())) counts = true;
+      }
+      if (counts) positions_.push_back({start, value, 0, length, true, false, fromValue});
+    };
+    if (const char* own = element.value(); *own != '\0') addText(element, own, 1, true);
+    while (type != pugi::node_null) {
+      if (type == pugi::node_element) {
+        positions_.push_back({c});
+        holdsElement = true;
+      } else if (isText(type)) {
+        addText(c, c.value(), 0, false);
+        continue;
+      }
+      c = c.next_sibling();
+      type = c.type();
+    }
+    Position& p = positions_[at];
+    p.first = first;
+    p.count = static_cast<std::uint32_t>(positions_.size()) - first;
+    p.holdsElement = holdsElement;
+  }
+  // The body, past a SOAP header; a fault as its first element.
+  ReplyCursor first = envelope().child(0);
+  body_ = first.present() && isSoapEnvelopeElement(positions_[first.index_].node, "Header")
+              ? envelope().child(1).index_
+              : first.index_;
+  fault_ = false;
+  if (body_ != ReplyCursor::kMissing) {
+    const Position& b = positions_[body_];
+    for (std::uint32_t i = 0; i < b.count && !b.isText; ++i) {
+      const Position& c = positions_[b.first + i];
+      if (c.isText) continue;
+      fault_ = isSoapEnvelopeElement(c.node, "Fault");
+      break;
     }
   }
-  if (!root) {
-    out.error = "no root element";
-    return out;
-  }
-  Builder builder;
-  ReplyNode node;
-  if (!builder.build(root, node, 1)) {
-    out.error = builder.error;
-    return out;
-  }
-  out.root = std::move(node);
+  walkFailed_ = false;
+  return nullptr;
+}
+
+std::string SoapReply::markup(std::uint32_t at) const {
+  std::string out;
+  appendMarkup(out, at);
   return out;
 }
 
-ReplyCursor ReplyCursor::child(std::size_t index) const {
-  if (node_ == nullptr) {
-    reply_->walkFailed_ = true;
-    return {nullptr, reply_};
+void SoapReply::appendMarkup(std::string& out, std::uint32_t at) const {
+  const Position& p = positions_[at];
+  const pugi::xml_node n = p.node;
+  if (p.isText) {
+    appendEscapedText(out, runText(n, p.value, p.count, p.fromValue));
+    return;
   }
-  if (index >= node_->children.size()) return {nullptr, reply_};
-  return {&node_->children[index], reply_};
+  out += '<';
+  out += n.name();
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    out += ' ';
+    out += a.name();
+    out += "=\"";
+    appendEscapedAttribute(out, a.value());
+    out += '"';
+  }
+  if (p.count == 0) {
+    out += "/>";
+    return;
+  }
+  out += '>';
+  for (std::uint32_t i = 0; i < p.count; ++i) appendMarkup(out, p.first + i);
+  out += "</";
+  out += n.name();
+  out += '>';
 }
 
 std::optional<SoapReply> SoapReply::read(std::string_view text, std::string* error) {
-  ReplyParse parsed = parseReplyXml(text);
-  if (!parsed.root) {
-    if (error) *error = parsed.error + " at " + std::to_string(parsed.offset);
+  auto fail = [&](std::string why, std::size_t at) {
+    if (error) *error = why + " at " + std::to_string(at);
     return std::nullopt;
+  };
+  // Without any '&' no reference can hide, and what remains to be checked
+  // is checked on the parsed attribute values.
+  bool ampersand = false;
+  if (std::size_t at = firstControl(text, ampersand); at < text.size()) return fail("control character", at);
+  if (ampersand) {
+    if (std::optional<Flaw> flaw = lexicalFlaw(text)) return fail(flaw->what, flaw->at);
   }
-  SoapReply reply(std::move(*parsed.root));
+  auto doc = std::make_unique<pugi::xml_document>();
+  constexpr unsigned kFlags = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol |
+                              pugi::parse_wconv_attribute | pugi::parse_doctype |
+                              pugi::parse_fragment | pugi::parse_embed_pcdata;
+  pugi::xml_parse_result parsed = doc->load_buffer(text.data(), text.size(), kFlags, pugi::encoding_auto);
+  if (!parsed) return fail(parsed.description(), static_cast<std::size_t>(parsed.offset));
+  bool root = false;
+  for (pugi::xml_node c = doc->first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_doctype) return fail("DOCTYPE", 0);
+    if (c.type() == pugi::node_element && !root) {
+      root = true;
+    } else if (c.type() == pugi::node_element || isText(c.type())) {
+      return fail("content beside the root element", 0);
+    }
+  }
+  if (!root) return fail("no root element", 0);
+  SoapReply reply(std::move(doc));
+  reply.positions_.reserve(text.size() / 16 + 8);  // about one counted node per 20 bytes
+  if (const char* flaw = reply.index(!ampersand)) return fail(flaw, 0);
   // Every reading goes through the body and the response to reach R.
   reply.ret();
-  if (reply.walkFailed_) {
-    if (error) *error = "no body or response";
-    return std::nullopt;
-  }
+  if (reply.walkFailed_) return fail("no body or response", 0);
   return reply;
 }
 

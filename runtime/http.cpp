@@ -98,12 +98,24 @@ SendStart HttpClient::send(HttpPair& pair, std::string_view url,
                            const std::vector<HttpHeader>& headers, std::string body,
                            HttpOutcomeHandler onOutcome, HttpNotices notices) {
   abandon(pair);
-  if (!isAbsoluteHttpUrl(url) || !headersAreSafe(headers)) return SendStart::Refused;
-  HttpTransferRequest request{nextId_++, std::string(url), onceEach(headers), std::move(body)};
-  if (!startTransfer(request)) return SendStart::Refused;
-  live_[request.id] = Live{&pair, std::move(onOutcome), std::move(notices)};
-  pair.current_ = request.id;
-  return SendStart::Started;
+  const std::uint64_t id = nextId_++;
+  std::string refusal;
+  if (!isAbsoluteHttpUrl(url)) {
+    refusal = "not an absolute http(s) address";
+  } else if (!headersAreSafe(headers)) {
+    refusal = "a header that could end its line early";
+  } else if (!startTransfer({id, std::string(url), onceEach(headers), std::move(body)})) {
+    refusal = "the transfer could not start";
+  }
+  live_[id] = Live{&pair, std::move(onOutcome), std::move(notices)};
+  pair.current_ = id;
+  if (refusal.empty()) return SendStart::Started;
+  // Nothing went out: the send ends as a transfer failure at the next poll,
+  // never inside this call, so the caller's failure road runs as for any other.
+  HttpTransferResult failed;
+  failed.reason = "refused start: " + refusal;
+  ended_.push_back(Ended{id, std::move(failed)});
+  return SendStart::Refused;
 }
 
 void HttpClient::abandon(HttpPair& pair) {

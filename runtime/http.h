@@ -45,6 +45,8 @@ struct HttpNotices {
   std::function<void(long)> httpStatus;   // every status that arrived
 };
 
+// Refused: nothing went out; the send's transfer failure follows at the next
+// poll all the same, so callers follow one road for both.
 enum class SendStart { Started, Refused };
 
 // Time limits and trust. The defaults are the client's; tests shorten them.
@@ -100,14 +102,20 @@ class HttpClient {
   void poll();
 
   // Blocks at most `limit` until a transfer may have news (for tests and an
-  // idle front end); the fake returns at once.
+  // idle front end); returns at once while an outcome is ready. The fake
+  // returns at once.
   virtual void wait(std::chrono::milliseconds limit);
+
+  // An outcome waits for the next poll (a refused start's transfer failure
+  // among them): a front end must not sleep past it.
+  bool outcomeReady() const { return !ended_.empty(); }
 
   // Transfers started and not yet ended, cancelled or abandoned.
   std::size_t inFlight() const { return live_.size(); }
 
  protected:
-  // Starts a transfer; false refuses it (nothing is reported for it then).
+  // Starts a transfer; false refuses it (the core then reports the send as a
+  // transfer failure; the backend reports nothing for it).
   virtual bool startTransfer(const HttpTransferRequest& request) = 0;
   // Stops a transfer at once; nothing is reported for it afterwards.
   virtual void cancelTransfer(std::uint64_t id) = 0;
@@ -152,10 +160,12 @@ class HttpPair {
   HttpPair& operator=(const HttpPair&) = delete;
 
   // POSTs `body` to `url` with `headers` (a repeated name keeps its last
-  // value, so each goes out once). Refused at once, with no outcome to come,
-  // for an address that is not an absolute http or https URL, a header name
-  // or value that holds a line break (or a name with ':' or blanks), or a
-  // start the backend refuses; a refused send also abandons the earlier one.
+  // value, so each goes out once); sending abandons the earlier transfer.
+  // Refused, with nothing sent, for an address that is not an absolute http
+  // or https URL, a header name or value that holds a line break (or a name
+  // with ':' or blanks), or a start the backend refuses: the send then ends
+  // as a transfer failure delivered at the next poll (never from inside this
+  // call). A pair whose client has gone refuses with no outcome at all.
   SendStart send(std::string_view url, const std::vector<HttpHeader>& headers, std::string body,
                  HttpOutcomeHandler onOutcome, HttpNotices notices = {});
 
@@ -196,7 +206,8 @@ class FakeHttp : public HttpClient {
   void failTransfer(std::size_t index, std::string reason = "no connection",
                     unsigned afterPolls = 0);
   void failSecurity(std::size_t index, unsigned afterPolls = 0);
-  // The backend refuses the next `count` starts (as an unusable address would).
+  // The backend refuses the next `count` starts; each such send is not
+  // recorded and ends as a transfer failure at the next poll.
   void refuseStarts(unsigned count) { refuseStarts_ = count; }
 
  protected:

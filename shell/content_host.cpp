@@ -48,11 +48,10 @@ void HostStay::exitApp() { shell_.quit(); }
 
 void HostStay::verificaAvanceConexionAPP() {
   shell_.v_id_usuario = shell_.idUsuarioApp;
-  rt::SendStart start = loaderVerificaAvance_->send(
-      shell_.urlJoxSoap, "verificaConexion", {platform::xmlValue("usuario_id", shell_.v_id_usuario)},
-      [this](const platform::SoapOutcome& o) { completeHandlerVerificaAvance(o); });
-  // A check that cannot start fails like any other check.
-  if (start == rt::SendStart::Refused) toUnitMenuLater();
+  // A check that cannot start ends as a transfer failure, like any failed check.
+  loaderVerificaAvance_->send(shell_.urlJoxSoap, "verificaConexion",
+                              {platform::xmlValue("usuario_id", shell_.v_id_usuario)},
+                              [this](const platform::SoapOutcome& o) { completeHandlerVerificaAvance(o); });
 }
 
 void HostStay::completeHandlerVerificaAvance(const platform::SoapOutcome& outcome) {
@@ -92,14 +91,6 @@ void HostStay::loadComplete() {
 void HostStay::errorHandler() { toUnitMenu(); }
 
 void HostStay::toUnitMenu() { shell_.timeline().gotoAndPlay(1, "unidad2"); }
-
-void HostStay::toUnitMenuLater() {
-  if (rt::Scheduler* scheduler = shell_.app().content.scheduler) {
-    scheduler->post("host to unit menu", [this] { toUnitMenu(); }, scope().id());
-  } else {
-    rt::defer(scope().guard([this] { toUnitMenu(); }));
-  }
-}
 
 void HostStay::clearTopLevel() {
   rt::Stage* stage = shell_.timeline().stage();

@@ -39,10 +39,8 @@ class HostStay : public Stay {
   void cargaContenido(const std::string& ruta);
   void loadComplete();
   void errorHandler();
-  // Back to the unit menu, no message. From a refused start it happens at
-  // the next poll, so that the host is never left while it is being entered.
+  // Back to the unit menu, no message.
   void toUnitMenu();
-  void toUnitMenuLater();
   // Removes every top-level object other than the shell, last first.
   void clearTopLevel();
 

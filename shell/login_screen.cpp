@@ -67,10 +67,9 @@ void LoginStay::validaLogin() {
 }
 
 void LoginStay::validaUrlUsuario() {
-  auto started = discovery_->send(shell_.urlSoapServerJox, "obtieneWSUsuario",
-                                  {platform::xmlValue("usuario", shell_.v_usuario)},
-                                  [this](const platform::SoapOutcome& o) { completeHandlerUrlUsuario(o); });
-  if (started == rt::SendStart::Refused) fail(kPopupReintento);
+  // A start refused for an unusable address ends as a transfer failure.
+  discovery_->send(shell_.urlSoapServerJox, "obtieneWSUsuario", {platform::xmlValue("usuario", shell_.v_usuario)},
+                   [this](const platform::SoapOutcome& o) { completeHandlerUrlUsuario(o); });
 }
 
 void LoginStay::completeHandlerUrlUsuario(const platform::SoapOutcome& outcome) {
@@ -101,8 +100,8 @@ void LoginStay::completeHandlerUrlUsuario(const platform::SoapOutcome& outcome) 
 
 void LoginStay::validaDatosLogin() {
   loginCall_ = std::make_unique<platform::SoapCall>(shell_.http());
-  // An address that is not an absolute http(s) URL is refused here, and a
-  // refused login leaves the screen as it is.
+  // A discovery answer that is no absolute http(s) URL is never contacted:
+  // the refused start ends as this call's transfer failure.
   loginCall_->send(shell_.urlJoxSoap, "login",
                    {platform::xmlValue("usuario", shell_.v_usuario), platform::xmlValue("clave", shell_.v_clave),
                     platform::xmlValue("modulo", shell_.v_codigo_curso)},

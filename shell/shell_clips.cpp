@@ -120,8 +120,8 @@ void bindPopupSalir(Clip& clip, const rt::BindContext&) {
     onClick(clip, "bt_yes", "exitApp", [&clip, &pair] {
       Shell* shell = shellOf(clip);
       if (!shell || !pair.call) return;
-      // Whatever ends the close, reply or failure, the application quits; a
-      // refused start leaves the confirmation up to be tried again.
+      // Whatever ends the close, reply or failure (a refused start
+      // included), the application quits.
       pair.call->send(shell->urlJoxSoap, "cerrarSesion", {platform::xmlValue("usuario_id", shell->idUsuarioApp)},
                       [shell](const platform::SoapOutcome&) { shell->quit(); });
     });

@@ -107,20 +107,17 @@ void MenuStay::fail(rt::Frame frame) {
 
 void MenuStay::obtieneDatosModuloLecciones() {
   busy(true);
-  auto started = lessonsCall_->send(
-      shell_.urlJoxSoap, "obtieneDatosModulo",
-      {platform::xmlValue("usuario_id", shell_.v_id_usuario),
-       platform::xmlValue("modulo", shell_.v_array_modulosLecciones[static_cast<size_t>(shell_.idx1)])},
-      [this](const SoapOutcome& o) { completeHandlerDatosModuloLecciones(o); });
-  if (started == rt::SendStart::Refused) fail(kPopupReintento);
+  lessonsCall_->send(shell_.urlJoxSoap, "obtieneDatosModulo",
+                     {platform::xmlValue("usuario_id", shell_.v_id_usuario),
+                      platform::xmlValue("modulo", shell_.v_array_modulosLecciones[static_cast<size_t>(shell_.idx1)])},
+                     [this](const SoapOutcome& o) { completeHandlerDatosModuloLecciones(o); });
 }
 
 void MenuStay::obtieneDatosModuloPosttestAPP() {
-  auto started = posttestCall_->send(
+  posttestCall_->send(
       shell_.urlJoxSoap, "obtieneDatosModulo",
       {platform::xmlValue("usuario_id", shell_.v_id_usuario), platform::xmlValue("modulo", shell_.v_moduloPosttest)},
       [this](const SoapOutcome& o) { completeHandlerDatosModuloPosttest(o); });
-  if (started == rt::SendStart::Refused) fail(kPopupReintento);
 }
 
 void MenuStay::completeHandlerDatosModuloLecciones(const SoapOutcome& outcome) {
@@ -368,7 +365,7 @@ void MenuStay::completeHandlerDatosModuloPosttest(const SoapOutcome& outcome) {
 void MenuStay::retryQuery() { obtieneDatosModuloLecciones(); }
 
 void MenuStay::closeSession() {
-  // A refused start leaves frame 6 up, to be clicked again.
+  // A refused start ends as a transfer failure, as any failed close does.
   closeCall_->send(shell_.urlJoxSoap, "cerrarSesion", {platform::xmlValue("usuario_id", shell_.idUsuarioApp)},
                    [this](const SoapOutcome& o) { completeHandlerCierreSesion(o); });
 }

@@ -90,6 +90,7 @@ CurlHttp::~CurlHttp() {
 }
 
 void CurlHttp::wait(std::chrono::milliseconds limit) {
+  if (outcomeReady()) return;
   curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(limit.count()), nullptr);
 }
 

@@ -20,11 +20,11 @@ using assesstest::rowOf;
 // The parameters of a request body, in order: name -> text.
 std::vector<std::pair<std::string, std::string>> paramsOf(const std::string& body) {
   std::vector<std::pair<std::string, std::string>> out;
-  auto parsed = platform::parseReplyXml(body);
-  if (!parsed.root) return out;
-  for (const platform::ReplyNode& part : parsed.root->children) {
-    if (!part.name.ends_with("Body") || part.children.empty()) continue;
-    for (const platform::ReplyNode& p : part.children[0].children) out.emplace_back(p.name, p.text());
+  auto envelope = platform::SoapReply::read(body);
+  if (!envelope) return out;
+  const platform::ReplyCursor operation = envelope->response();
+  for (std::size_t i = 0; i < operation.childCount(); ++i) {
+    out.emplace_back(operation.child(i).name(), operation.child(i).text());
   }
   return out;
 }
@@ -265,8 +265,11 @@ TEST(Save, StampStopwatchAndTheTwoRequestsCarryTheRunsValues) {
 }
 
 // One save script: the outcome of each send in turn and what follows.
-// Fault: a SOAP fault; Bare: a body whose response element is empty.
-enum class Out { Ok, Fail, Unreadable, Fault, Bare };
+// Fault: a fault element in no namespace (a name only); SoapFault: a SOAP
+// Fault with status 200; Header: the platform's yes after an empty SOAP
+// header; Bare: a body whose response element is empty; Refused: the start
+// was refused, nothing went out.
+enum class Out { Ok, Fail, Unreadable, Fault, SoapFault, Header, Bare, Refused };
 
 TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
   struct Step {
@@ -278,6 +281,7 @@ TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
     const char* name;
     std::vector<Step> steps;
     bool summary;
+    unsigned refusedStarts = 0;  // the first sends the client refuses to start
   } cases[] = {
       {"record fails four times",
        {{Out::Fail, "registraEvaluacion", 4}, {Out::Fail, "registraEvaluacion", 4},
@@ -296,33 +300,58 @@ TEST(Save, FailuresCountTogetherRetriesResendTheRecordAndTheFourthGivesUp) {
        {{Out::Fault, "registraEvaluacion", 1}, {Out::Bare, "registraTiempo", 1}},
        true},
       {"unreadable time report reply", {{Out::Ok, "registraEvaluacion", 1}, {Out::Unreadable, "registraTiempo", 5}}, false},
+      {"a SOAP fault with status 200 is a failure of the record, then of the time report",
+       {{Out::SoapFault, "registraEvaluacion", 4}, {Out::Ok, "registraEvaluacion", 1},
+        {Out::SoapFault, "registraTiempo", 4}, {Out::Ok, "registraEvaluacion", 1}, {Out::Ok, "registraTiempo", 1}},
+       true},
+      {"a refused start counts as a failure", {{Out::Refused, "registraEvaluacion", 4}, {Out::Ok, "registraEvaluacion", 1},
+        {Out::Ok, "registraTiempo", 1}}, true, 1},
+      {"the stored record goes on past an empty SOAP header",
+       {{Out::Header, "registraEvaluacion", 1}, {Out::Header, "registraTiempo", 1}},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RunBench b;
+    b.http.refuseStarts(c.refusedStarts);
     toSave(b);
     auto& run = b.run();
     std::vector<std::string> cronos;
     std::size_t sent = 0;
     for (const Step& s : c.steps) {
-      ASSERT_EQ(b.http.sent().size(), sent + 1);
-      EXPECT_EQ(b.lastOperation(), s.op);
-      const std::string& body = b.http.sent()[sent].body;
-      if (std::string(s.op) == "registraEvaluacion") {
-        cronos.push_back(body.substr(body.find("tiempo_total=\""), 24));
+      if (s.out == Out::Refused) {
+        EXPECT_EQ(b.http.sent().size(), sent) << "nothing went out";
       } else {
-        EXPECT_EQ(paramsOf(body)[6].second, run.Ttotal);
-        EXPECT_EQ(b.http.sent()[sent].headers.size(), 2u) << "each header once";
+        ASSERT_EQ(b.http.sent().size(), sent + 1);
+        EXPECT_EQ(b.lastOperation(), s.op);
+        const std::string& body = b.http.sent()[sent].body;
+        if (std::string(s.op) == "registraEvaluacion") {
+          cronos.push_back(body.substr(body.find("tiempo_total=\""), 24));
+        } else {
+          EXPECT_EQ(paramsOf(body)[6].second, run.Ttotal);
+          EXPECT_EQ(b.http.sent()[sent].headers.size(), 2u) << "each header once";
+        }
+        if (s.out == Out::Ok) b.http.reply(sent, okReply(s.op));
+        if (s.out == Out::Fail) b.http.failTransfer(sent);
+        if (s.out == Out::Unreadable) b.http.reply(sent, "<Envelope><Header/></Envelope>");
+        if (s.out == Out::Fault) {
+          b.http.reply(sent, "<Envelope><Body><Fault><faultcode>Server</faultcode></Fault></Body></Envelope>");
+        }
+        if (s.out == Out::SoapFault) {
+          b.http.reply(sent, "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                             "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+                             "<faultstring>Operation failed</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body>"
+                             "</SOAP-ENV:Envelope>");
+        }
+        if (s.out == Out::Header) {
+          b.http.reply(sent, "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Header/><s:Body>"
+                             "<ns1:" + std::string(s.op) + "Response xmlns:ns1=\"urn:wssJox\"><return>1</return></ns1:" +
+                             s.op + "Response></s:Body></s:Envelope>");
+        }
+        if (s.out == Out::Bare) b.http.reply(sent, "<Envelope><Body><registraTiempoResponse/></Body></Envelope>");
+        ++sent;
       }
-      if (s.out == Out::Ok) b.http.reply(sent, okReply(s.op));
-      if (s.out == Out::Fail) b.http.failTransfer(sent);
-      if (s.out == Out::Unreadable) b.http.reply(sent, "<Envelope><Header/></Envelope>");
-      if (s.out == Out::Fault) {
-        b.http.reply(sent, "<Envelope><Body><Fault><faultcode>Server</faultcode></Fault></Body></Envelope>");
-      }
-      if (s.out == Out::Bare) b.http.reply(sent, "<Envelope><Body><registraTiempoResponse/></Body></Envelope>");
       b.drive.frames(1);
-      ++sent;
       EXPECT_EQ(b.frameOf("popMensajes"), s.popup);
       if (s.popup == 4) {
         EXPECT_EQ(b.frameOf("popMensajes.mc_btn_reintento"), 1);

@@ -52,11 +52,11 @@ class PageFixture : public shelltest::ShellFixture {
   // The operation's parameters as the envelope carries them, in order.
   static std::vector<Param> paramsOf(const sim::SimRequest& request) {
     std::vector<Param> out;
-    auto parsed = platform::parseReplyXml(request.body);
-    if (!parsed.root) return out;
-    for (const platform::ReplyNode& body : parsed.root->children) {
-      if (!body.name.ends_with("Body") || body.children.empty()) continue;
-      for (const platform::ReplyNode& p : body.children[0].children) out.emplace_back(p.name, p.value);
+    auto envelope = platform::SoapReply::read(request.body);
+    if (!envelope) return out;
+    const platform::ReplyCursor operation = envelope->response();
+    for (std::size_t i = 0; i < operation.childCount(); ++i) {
+      out.emplace_back(operation.child(i).name(), operation.child(i).text());
     }
     return out;
   }
@@ -96,9 +96,18 @@ TEST_F(PageFixture, ReportReachesThePlatformInOrderAndTheNextPageShowsItsList) {
   EXPECT_DOUBLE_EQ(volume(), 1.0);
 }
 
-TEST_F(PageFixture, FailedReportShowsItsFrameHoldsThePageAndPlayRunsOnUnreported) {
-  sim->addFault({Fault::Status500, "registraTiempo", -1, {}});
+struct ReportFailure {
+  const char* name;
+  std::function<void(sim::PlatformSim&, shell::Shell&)> arrange;  // before page 8 loads
+  std::size_t reports;  // step reports that reach the platform
+};
+
+class ReportFailures : public PageFixture, public ::testing::WithParamInterface<ReportFailure> {};
+
+TEST_P(ReportFailures, ShowTheirFrameHoldThePageAndPlayRunsOnUnreported) {
+  const ReportFailure& row = GetParam();
   openLesson1();
+  row.arrange(*sim, shell());
   ASSERT_TRUE(clickOn("L1P1", "btn_p8"));
   ASSERT_TRUE(waitsOn("L1P8", 12));
   ASSERT_TRUE(clickOn("L1P8", "play_btn"));
@@ -113,15 +122,27 @@ TEST_F(PageFixture, FailedReportShowsItsFrameHoldsThePageAndPlayRunsOnUnreported
   settle(30);
   EXPECT_EQ(drive().frame("shell.loader.L1P8.popMensajes"), lesson::kPopupResting);
   EXPECT_EQ(pageFrame("L1P8"), 196);
-  EXPECT_EQ(requestsOf("registraTiempo").size(), 1u);
+  EXPECT_EQ(requestsOf("registraTiempo").size(), row.reports);
 
   // Play runs the held page on, unreported: page 8 plays into its exit frame.
   ASSERT_TRUE(clickOn("L1P8", "play_btn"));
   ASSERT_TRUE(until([&] { return onMenu(); }));
   EXPECT_DOUBLE_EQ(volume(), 1.0);
-  EXPECT_EQ(requestsOf("registraTiempo").size(), 1u);
+  EXPECT_EQ(requestsOf("registraTiempo").size(), row.reports);
   EXPECT_TRUE(sim->data().userByName("ana")->times.empty());
 }
+
+void faultReports(sim::PlatformSim& s, Fault f) { s.addFault({f, "registraTiempo", -1, {}}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportFailures,
+    ::testing::Values(
+        ReportFailure{"transfer_failure", [](auto& s, auto&) { faultReports(s, Fault::Status500); }, 1},
+        // The platform refused the report: the done-steps list stays as it was.
+        ReportFailure{"soap_fault_200", [](auto& s, auto&) { faultReports(s, Fault::SoapFault); }, 1},
+        // The page copies the content address at its start: page 8's is unusable.
+        ReportFailure{"refused_start", [](auto&, auto& sh) { sh.urlJoxSoapApp = "file:///etc/passwd"; }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct WayOut {
   const char* name;

@@ -55,9 +55,53 @@ TEST(HttpCore, OnlyAbsoluteHttpUrlsStart) {
         << c.url;
     EXPECT_EQ(http.sent().size(), c.starts ? 1u : 0u);
     if (!c.starts) {
+      EXPECT_TRUE(log.events.empty()) << "never from inside the send";
       http.poll();
-      EXPECT_TRUE(log.events.empty());
+      EXPECT_EQ(log.events, std::vector<std::string>{"a failure refused start: not an absolute http(s) address"})
+          << c.url;
     }
+  }
+}
+
+TEST(HttpCore, ARefusedStartEndsAsATransferFailureAtTheNextPoll) {
+  struct Case {
+    const char* name;
+    std::function<SendStart(FakeHttp&, rt::HttpPair&, rt::HttpOutcomeHandler)> send;
+  };
+  const Case cases[] = {
+      {"unusable address", [](FakeHttp&, rt::HttpPair& p, auto h) { return p.send("file:///etc/passwd", kHeaders, "b", h); }},
+      {"unsafe header", [](FakeHttp&, rt::HttpPair& p, auto h) { return p.send(kUrl, {{"X", "a\nB: c"}}, "b", h); }},
+      {"backend refusal",
+       [](FakeHttp& http, rt::HttpPair& p, auto h) {
+         http.refuseStarts(1);
+         return p.send(kUrl, kHeaders, "b", h);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHttp http;
+    auto pair = http.makePair();
+    Log log;
+    EXPECT_EQ(c.send(http, *pair, log.handler("a")), SendStart::Refused);
+    EXPECT_TRUE(http.sent().empty());
+    EXPECT_TRUE(pair->busy()) << "its outcome is still to come";
+    EXPECT_TRUE(log.events.empty());
+    http.poll();
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].rfind("a failure refused start: ", 0), 0u) << log.events[0];
+    EXPECT_FALSE(pair->busy());
+    http.poll();
+    EXPECT_EQ(log.events.size(), 1u) << "one outcome only";
+
+    // Cancelled, sent again or destroyed before the poll, it delivers nothing.
+    c.send(http, *pair, log.handler("cancelled"));
+    pair->cancel();
+    c.send(http, *pair, log.handler("superseded"));
+    pair->send(kUrl, kHeaders, "b", log.handler("fresh"));
+    http.reply(http.sent().size() - 1, "ok");
+    c.send(http, *http.makePair(), log.handler("gone"));
+    http.poll();
+    EXPECT_EQ(log.events, (std::vector<std::string>{log.events[0], "fresh reply ok"}));
   }
 }
 

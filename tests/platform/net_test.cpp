@@ -152,18 +152,28 @@ TEST_F(Net, EachFaultGivesItsOutcome) {
   struct Case {
     sim::Fault fault;
     Kind kind;
+    const char* flag = nullptr;  // the text of R, for a reply
   };
   const Case cases[] = {
-      {sim::Fault::Status500, Kind::TransferFailure}, {sim::Fault::Drop, Kind::TransferFailure},
-      {sim::Fault::Delay, Kind::TransferFailure},     {sim::Fault::SoapFault, Kind::Reply},
-      {sim::Fault::Malformed, Kind::Unreadable},      {sim::Fault::Empty, Kind::Unreadable},
+      {sim::Fault::Status500, Kind::TransferFailure},
+      {sim::Fault::Drop, Kind::TransferFailure},
+      {sim::Fault::Delay, Kind::TransferFailure},
+      {sim::Fault::SoapFault, Kind::TransferFailure},  // status 200
+      {sim::Fault::Malformed, Kind::Unreadable},
+      {sim::Fault::Empty, Kind::Unreadable},
+      {sim::Fault::Header, Kind::Reply, "1"},
   };
   rt::CurlHttp http(testOptions(300ms));
+  sim_->modify([](sim::SimData& d) { d.userById("1001")->sessionOpen = true; });
   for (const Case& c : cases) {
     sim_->clearFaults();
     sim_->addFault({c.fault, "verificaConexion", 1, 2000ms});
     SoapOutcome got = call(http, sim_->serviceUrl(false), "verificaConexion", {xmlValue("usuario_id", "1001")});
     EXPECT_EQ(got.kind, c.kind) << static_cast<int>(c.fault) << " " << got.detail;
+    EXPECT_EQ(got.reply.has_value(), c.kind == Kind::Reply);
+    if (c.flag && got.reply) {
+      EXPECT_EQ(got.reply->ret().text(), c.flag);
+    }
   }
 }
 
@@ -227,15 +237,20 @@ TEST_F(Net, TransferFailuresOfTheConnection) {
   EXPECT_EQ(sim_->requests().back().operation, "");
 }
 
-TEST_F(Net, RefusedStartSendsNothing) {
+TEST_F(Net, ARefusedStartSendsNothingAndEndsAsATransferFailure) {
   rt::CurlHttp http(testOptions());
-  for (const char* url : {"0", "", "ftp://127.0.0.1/x", "file:///etc/hosts"}) {
+  for (const char* url : {"0", "", "ftp://127.0.0.1/x", "file:///etc/hosts", "SOAP-ENV:Server"}) {
     SoapCall soap(http);
-    EXPECT_EQ(soap.send(url, "verificaConexion", {xmlValue("usuario_id", "1")}, [](const SoapOutcome&) {
-      ADD_FAILURE() << "no outcome after a refused start";
-    }), rt::SendStart::Refused);
+    std::optional<SoapOutcome> got;
+    EXPECT_EQ(soap.send(url, "verificaConexion", {xmlValue("usuario_id", "1")}, [&](const SoapOutcome& o) { got = o; }),
+              rt::SendStart::Refused);
+    EXPECT_FALSE(got) << url;
+    EXPECT_TRUE(http.outcomeReady());
+    http.wait(std::chrono::hours(1));  // its failure is ready: this returns at once
+    http.poll();
+    ASSERT_TRUE(got) << url;
+    EXPECT_EQ(got->kind, Kind::TransferFailure) << url;
   }
-  http.poll();
   EXPECT_TRUE(sim_->requests().empty());
 }
 

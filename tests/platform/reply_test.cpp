@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/soap_call.h"
 #include "platform/soap_reply.h"
 
 using platform::flagIsSet;
 using platform::SoapReply;
+using Kind = platform::SoapOutcome::Kind;
 
 namespace {
 
@@ -106,10 +108,75 @@ TEST(Reply, ReadingCases) {
        Read::Unreadable},
       {"repeated attribute", "<E a='1' a='2'><B><r><return>1</return></r></B></E>",
        Read::Unreadable, Read::Unreadable},
+      // Not well-formed XML 1.0, although a lenient parser takes them.
+      {"raw control character in a text", wrap("<return>1\x01</return>"), Read::Unreadable, Read::Unreadable},
+      {"raw control character in a comment", wrap("<!--\x1b--><return>1</return>"), Read::Unreadable,
+       Read::Unreadable},
+      {"raw NUL", wrap(std::string("<return>1\0</return>", 19)), Read::Unreadable, Read::Unreadable},
+      {"unknown entity after <? in an attribute value", wrap("<return a=\"<?\">&bogus;1</return><?pi?>"),
+       Read::Unreadable, Read::Unreadable},
+      {"unknown entity after <!-- in an attribute value", wrap("<return a='<!--'>&nbsp;1</return><!---->"),
+       Read::Unreadable, Read::Unreadable},
+      {"&#0; after <!-- in an attribute value", wrap("<return a=\"<!--\">1&#0;</return><!-- -->"),
+       Read::Unreadable, Read::Unreadable},
+      {"&#0; in an attribute value", wrap("<return a=\"x&#0;y\">1</return>"), Read::Unreadable,
+       Read::Unreadable},
+      {"'<' in an attribute value", wrap("<return a=\"<\">1</return>"), Read::Unreadable, Read::Unreadable},
+      {"markup characters allowed in an attribute value", wrap("<return a=\"&gt;&amp;>'\">1</return>"),
+       Read::Set, Read::Unreadable},
+      // A SOAP header is skipped as a header; anything else first is the body.
+      {"empty header in the envelope namespace",
+       "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Header/><S:Body><r><return>1</return>"
+       "</r></S:Body></S:Envelope>",
+       Read::Set, Read::Unreadable},
+      {"header with content, default namespace, blanks and a comment before it",
+       "<Envelope xmlns=\"http://schemas.xmlsoap.org/soap/envelope/\">\n <!--h--> <Header><t>x</t></Header>\n"
+       "<Body><r xmlns=\"urn:wssJox\"><return><a>1</a><b>17</b>" + record + "</return></r></Body></Envelope>",
+       Read::NotSet, Read::Accepted},
+      {"header alone", "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Header/></S:Envelope>",
+       Read::Unreadable, Read::Unreadable},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(readFlagOfR(c.text), c.flagOfR) << c.what;
     EXPECT_EQ(readLogin(c.text), c.login) << c.what;
+  }
+}
+
+TEST(Reply, AFaultIsTheBodysFirstElementInTheEnvelopeNamespaceWhateverTheStatus) {
+  const std::string env = "http://schemas.xmlsoap.org/soap/envelope/";
+  const std::string faultBody = "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+                                "<faultstring>Operation failed</faultstring></SOAP-ENV:Fault>";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool fault;
+  };
+  const Case cases[] = {
+      {"the platform's fault",
+       "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + env + "\"><SOAP-ENV:Body>" + faultBody +
+           "</SOAP-ENV:Body></SOAP-ENV:Envelope>",
+       true},
+      {"after a header, declared on the fault itself",
+       "<s:Envelope xmlns:s=\"" + env + "\"><s:Header/><s:Body><f:Fault xmlns:f=\"" + env +
+           "\"><c>x</c></f:Fault></s:Body></s:Envelope>",
+       true},
+      {"SOAP 1.2, after a text", "<E><B>x<Fault xmlns=\"http://www.w3.org/2003/05/soap-envelope\"/></B></E>", true},
+      {"no namespace", "<Envelope><Body><Fault><faultcode>Server</faultcode></Fault></Body></Envelope>", false},
+      {"another namespace", "<E><B><x:Fault xmlns:x=\"urn:wssJox\"><c/></x:Fault></B></E>", false},
+      {"not the body's first element",
+       "<S:Envelope xmlns:S=\"" + env + "\"><S:Body><r><S:Fault/></r><S:Fault/></S:Body></S:Envelope>", false},
+      {"a response", wrap("<return>1</return>"), false},
+  };
+  for (const Case& c : cases) {
+    auto reply = SoapReply::read(c.text);
+    ASSERT_TRUE(reply) << c.what;
+    EXPECT_EQ(reply->isFault(), c.fault) << c.what;
+    for (long status : {200L, 500L}) {
+      platform::SoapOutcome o = platform::readOutcome(
+          status == 200 ? rt::HttpOutcome(rt::HttpReply{status, c.text}) : rt::HttpTransferFailure{"HTTP status 500"});
+      EXPECT_EQ(o.kind, c.fault || status == 500 ? Kind::TransferFailure : Kind::Reply) << c.what << " " << status;
+      EXPECT_EQ(o.reply.has_value(), o.kind == Kind::Reply) << c.what;
+    }
   }
 }
 

@@ -198,8 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"path_refused", "U4/../shell", nullptr, false},
         FailureRow{"check_unreadable", "U4/L1P1", [](auto& s, auto&) { fault(s, Fault::Malformed); }, false},
         FailureRow{"check_transfer_failure", "U4/L1P1", [](auto& s, auto&) { fault(s, Fault::Status500); }, false},
+        FailureRow{"check_soap_fault_200", "U4/L1P1", [](auto& s, auto&) { fault(s, Fault::SoapFault); }, false},
         // The address is unusable for the menu's own lessons query as well,
-        // whose refused start the menu shows as frame 4.
+        // whose refused start the menu shows as its transfer failure, frame 4.
         FailureRow{"check_refused_start", "U4/L1P1", [](auto&, auto& sh) { sh.urlJoxSoap = "0"; }, false,
                    shell::kPopupReintento}),
     [](const auto& info) { return std::string(info.param.name); });

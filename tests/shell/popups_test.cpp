@@ -87,24 +87,15 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ExitConfirmation,
                                            CloseRow{"status_500", Fault::Status500}, CloseRow{"drop", Fault::Drop}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainPopups, ExitConfirmationWhoseCloseCannotStartStaysUp) {
+TEST_F(MainPopups, ExitConfirmationWhoseCloseCannotStartQuitsAsOnAFailedClose) {
   toMain();
-  std::string service = shell().urlJoxSoap;
   shell().urlJoxSoap = "0";
   ASSERT_TRUE(click("bt_exit"));
   ASSERT_TRUE(click("popupSalir.bt_yes"));
-  settle();
-  EXPECT_EQ(client->quits(), 0);
-  EXPECT_EQ(frameOf("popupSalir"), 2);
-  EXPECT_TRUE(requestsOf("cerrarSesion").empty());
-  // No hides it; shown again, yes sends on a new pair.
-  ASSERT_TRUE(click("popupSalir.bt_not"));
-  EXPECT_EQ(frameOf("popupSalir"), 1);
-  shell().urlJoxSoap = service;
-  ASSERT_TRUE(click("bt_exit"));
-  ASSERT_TRUE(click("popupSalir.bt_yes"));
+  EXPECT_EQ(client->quits(), 0);  // the refused start ends at the next poll, not inside the click
   ASSERT_TRUE(until([&] { return client->quits() > 0; }));
-  EXPECT_EQ(requestsOf("cerrarSesion").size(), 1u);
+  EXPECT_EQ(client->quits(), 1);
+  EXPECT_TRUE(requestsOf("cerrarSesion").empty());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ struct FailureRow {
   int popup;      // frame of popMensajes after the attempt
   int busy;       // frame of login_datos_mc
   unsigned reintentos;
+  const char* lastSent;  // the last operation the platform received ("" for none)
 };
 
 class SignInFailures : public ShellFixture, public ::testing::WithParamInterface<FailureRow> {};
@@ -38,34 +39,57 @@ TEST_P(SignInFailures, ShowTheirFrame) {
   EXPECT_EQ(frameOf("popMensajes"), row.popup) << row.name;
   EXPECT_EQ(frameOf("login_datos_mc"), row.busy) << row.name;
   EXPECT_EQ(shell().reintentos, row.reintentos) << row.name;
+  auto received = sim->requests();
+  EXPECT_EQ(received.empty() ? std::string() : received.back().operation, row.lastSent) << row.name;
 }
 
 FaultRule fault(Fault f, const char* op) { return {f, op, -1, {}}; }
 
+// The discovery answer for ana is `address`, whatever it is.
+std::function<void(sim::PlatformSim&)> serviceAt(const char* address) {
+  return [address](sim::PlatformSim& s) {
+    s.modify([address](sim::SimData& d) { d.userByName("ana")->serviceUrl = address; });
+  };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SignInFailures,
     ::testing::Values(
-        FailureRow{"both_empty", nullptr, "", "", 3, 1, 1},
-        FailureRow{"discovery_unknown_user", nullptr, "nadie", "x", 6, 1, 1},
+        FailureRow{"both_empty", nullptr, "", "", 3, 1, 1, ""},
+        FailureRow{"discovery_unknown_user", nullptr, "nadie", "x", 6, 1, 1, "obtieneWSUsuario"},
         FailureRow{"discovery_unreadable", [](auto& s) { s.addFault(fault(Fault::Malformed, "obtieneWSUsuario")); },
-                   "ana", "ana2024", 4, 1, 1},
+                   "ana", "ana2024", 4, 1, 1, "obtieneWSUsuario"},
         FailureRow{"discovery_transfer_failure",
-                   [](auto& s) { s.addFault(fault(Fault::Status500, "obtieneWSUsuario")); }, "ana", "ana2024", 4, 1, 2},
-        FailureRow{"login_refused", nullptr, "ana", "wrong", 6, 1, 1},
+                   [](auto& s) { s.addFault(fault(Fault::Status500, "obtieneWSUsuario")); }, "ana", "ana2024", 4, 1, 2,
+                   "obtieneWSUsuario"},
+        FailureRow{"discovery_soap_fault_200",
+                   [](auto& s) { s.addFault(fault(Fault::SoapFault, "obtieneWSUsuario")); }, "ana", "ana2024", 4, 1, 2,
+                   "obtieneWSUsuario"},
+        FailureRow{"login_refused", nullptr, "ana", "wrong", 6, 1, 1, "login"},
         FailureRow{"login_unreadable", [](auto& s) { s.addFault(fault(Fault::Empty, "login")); }, "ana", "ana2024", 5,
-                   1, 1},
+                   1, 1, "login"},
         FailureRow{"login_transfer_failure", [](auto& s) { s.addFault(fault(Fault::Drop, "login")); }, "ana",
-                   "ana2024", 4, 1, 1},
-        FailureRow{"login_refused_start",
-                   [](auto& s) { s.modify([](sim::SimData& d) { d.userByName("ana")->serviceUrl = "servicio"; }); },
-                   "ana", "ana2024", 1, 2, 1},
+                   "ana2024", 4, 1, 1, "login"},
+        FailureRow{"login_soap_fault_200", [](auto& s) { s.addFault(fault(Fault::SoapFault, "login")); }, "ana",
+                   "ana2024", 4, 1, 1, "login"},
+        // A discovery answer that is no absolute http(s) URL is never
+        // contacted: the login ends as its transfer failure.
+        FailureRow{"login_refused_start", serviceAt("servicio"), "ana", "ana2024", 4, 1, 1, "obtieneWSUsuario"},
+        FailureRow{"login_refused_start_fault_text", serviceAt("SOAP-ENV:Server"), "ana", "ana2024", 4, 1, 1,
+                   "obtieneWSUsuario"},
+        FailureRow{"login_refused_start_empty", serviceAt(""), "ana", "ana2024", 4, 1, 1, "obtieneWSUsuario"},
+        FailureRow{"login_refused_start_file_url", serviceAt("file:///etc/passwd"), "ana", "ana2024", 4, 1, 1,
+                   "obtieneWSUsuario"},
         FailureRow{"check_not_set", [](auto& s) { s.addFault(fault(Fault::ExpiredSession, "verificaConexion")); },
-                   "ana", "ana2024", 5, 1, 1},
+                   "ana", "ana2024", 5, 1, 1, "verificaConexion"},
         FailureRow{"check_unreadable", [](auto& s) { s.addFault(fault(Fault::Malformed, "verificaConexion")); },
-                   "ana", "ana2024", 4, 1, 1},
+                   "ana", "ana2024", 4, 1, 1, "verificaConexion"},
         FailureRow{"check_transfer_failure",
                    [](auto& s) { s.addFault(fault(Fault::Status500, "verificaConexion")); }, "ana", "ana2024", 4, 1,
-                   1}),
+                   1, "verificaConexion"},
+        FailureRow{"check_soap_fault_200",
+                   [](auto& s) { s.addFault(fault(Fault::SoapFault, "verificaConexion")); }, "ana", "ana2024", 4, 1,
+                   1, "verificaConexion"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellFixture, DiscoveryZeroShowsTheFixedTwoLineMessage) {
@@ -107,13 +131,18 @@ TEST_F(ShellFixture, FourDiscoveryFailuresShow444Then5AndANewStayCountsFromOne) 
   EXPECT_EQ(shell().reintentos, 2u);
 }
 
-TEST_F(ShellFixture, AnUnusableDiscoveryAddressIsARefusedStart) {
-  client.reset();
-  start("0");
-  signIn("ana", "ana2024");
-  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupReintento);
-  EXPECT_EQ(shell().reintentos, 1u);
-  EXPECT_TRUE(sim->requests().empty());
+TEST_F(ShellFixture, AnUnusableDiscoveryAddressIsACountedTransferFailure) {
+  for (const char* discovery : {"0", "file:///etc/passwd"}) {
+    SCOPED_TRACE(discovery);
+    client.reset();
+    sim.reset();
+    start(discovery);
+    signIn("ana", "ana2024");
+    EXPECT_EQ(frameOf("login_datos_mc"), 1);
+    EXPECT_EQ(frameOf("popMensajes"), shell::kPopupReintento);
+    EXPECT_EQ(shell().reintentos, 2u);
+    EXPECT_TRUE(sim->requests().empty());
+  }
 }
 
 TEST_F(ShellFixture, BlankOnlyFieldsPassTheTestAndGoOutEmpty) {

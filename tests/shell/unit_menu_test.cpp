@@ -130,8 +130,8 @@ TEST_F(MenuFixture, AUnitNotAvailableOrNotOpenShowsFrame6WithoutABuild) {
 
 struct FailureRow {
   const char* name;
-  bool posttest;  // the fault meets the posttest query, else the lessons query
-  Fault fault;
+  bool posttest;  // the failure meets the posttest query, else the lessons query
+  std::optional<Fault> fault;  // none: the query's address is unusable, so it never goes out
   int frame;  // where the shell stands
   unsigned reintentos;
 };
@@ -140,9 +140,16 @@ class MenuFailures : public MenuFixture, public ::testing::WithParamInterface<Fa
 
 TEST_P(MenuFailures, ShowRetryAndCountOnlyTransferFailures) {
   const FailureRow& row = GetParam();
-  if (!row.posttest) sim->addFault({row.fault, kQuery, 1, {}});
-  openMenu("bruno");
-  if (row.posttest) faultNextPosttest(row.fault);
+  if (!row.posttest && row.fault) sim->addFault({*row.fault, kQuery, 1, {}});
+  signIn("bruno", "bruno2024");
+  ASSERT_EQ(frame(), shell::kFrameMain);
+  if (!row.posttest && !row.fault) shell().urlJoxSoap = "0";
+  ASSERT_TRUE(click("btn_unidad.btn_press"));
+  if (row.posttest && row.fault) faultNextPosttest(*row.fault);
+  if (row.posttest && !row.fault) {
+    ASSERT_TRUE(drive().pumpUntil([&] { return !requestsOf(kQuery).empty(); }, 3000ms));
+    shell().urlJoxSoap = "0";
+  }
   ASSERT_TRUE(until([&] {
     return frame() == row.frame && frameOf("popMensajes") == shell::kPopupReintento &&
            frameOf("loading_lecciones_mc") == 2;
@@ -154,15 +161,19 @@ TEST_P(MenuFailures, ShowRetryAndCountOnlyTransferFailures) {
   // its button while the rest of the board is built.
   EXPECT_EQ(buttons(), row.posttest ? "4311 4111 1" : "1111 1111 1") << row.name;
   EXPECT_EQ(frameOf("animaMano1"), 1) << row.name;
-  EXPECT_EQ(requestsOf(kQuery).size(), row.posttest ? 2u : 1u) << row.name;
+  EXPECT_EQ(requestsOf(kQuery).size(), (row.posttest ? 2u : 1u) - (row.fault ? 0u : 1u)) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuFailures,
     ::testing::Values(FailureRow{"lessons_unreadable", false, Fault::Malformed, 465, 1},
                       FailureRow{"lessons_transfer_failure", false, Fault::Status500, 465, 2},
+                      FailureRow{"lessons_soap_fault_200", false, Fault::SoapFault, 465, 2},
+                      FailureRow{"lessons_refused_start", false, std::nullopt, 465, 2},
                       FailureRow{"posttest_unreadable", true, Fault::Empty, 564, 1},
-                      FailureRow{"posttest_transfer_failure", true, Fault::Drop, 564, 2}),
+                      FailureRow{"posttest_transfer_failure", true, Fault::Drop, 564, 2},
+                      FailureRow{"posttest_soap_fault_200", true, Fault::SoapFault, 564, 2},
+                      FailureRow{"posttest_refused_start", true, std::nullopt, 564, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuFixture, RetryCountdownResendsTheLessonsQueryUntilTheFourthFailureGivesUp) {
@@ -318,7 +329,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseRow{"flag_not_set",
                  [](auto& s) { s.modify([](sim::SimData& d) { d.userByName("diego")->sessionOpen = false; }); }, 5,
                  1},
-        CloseRow{"transfer_failure", [](auto& s) { s.addFault({Fault::Drop, "cerrarSesion", 1, {}}); }, 4, 2}),
+        CloseRow{"transfer_failure", [](auto& s) { s.addFault({Fault::Drop, "cerrarSesion", 1, {}}); }, 4, 2},
+        CloseRow{"soap_fault_200", [](auto& s) { s.addFault({Fault::SoapFault, "cerrarSesion", 1, {}}); }, 4, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,7 +22,8 @@ int usage() {
                "                    [--fault KIND[:OPERATION]]...\n"
                "  --port       HTTPS port of discovery and service (default 8443)\n"
                "  --http-port  HTTP port of the service (default: any free port)\n"
-               "  --fault      delay, drop, status500, soapfault, malformed, empty,\n"
+               "  --fault      delay, drop, status500, soapfault (a SOAP fault with status 200),\n"
+               "               header (an empty SOAP header before the body), malformed, empty,\n"
                "               expired, discovery0; for every request, or one operation\n");
   return 2;
 }
@@ -41,7 +42,8 @@ bool parseFault(const std::string& text, sim::FaultRule& rule) {
   static const std::pair<const char*, sim::Fault> kinds[] = {
       {"delay", sim::Fault::Delay},         {"drop", sim::Fault::Drop},
       {"status500", sim::Fault::Status500}, {"soapfault", sim::Fault::SoapFault},
-      {"malformed", sim::Fault::Malformed}, {"empty", sim::Fault::Empty},
+      {"header", sim::Fault::Header},       {"malformed", sim::Fault::Malformed},
+      {"empty", sim::Fault::Empty},
       {"expired", sim::Fault::ExpiredSession}, {"discovery0", sim::Fault::DiscoveryZero}};
   for (const auto& [name, fault] : kinds) {
     if (kind == name) {

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/soap_envelope.h"
+#include "platform/xml_names.h"
 #include "platform/xml_writer.h"
 
 namespace sim {
@@ -32,26 +33,8 @@ struct Envelope {
   pugi::xml_node operationNode;
 };
 
-std::string localName(const pugi::xml_node& n) {
-  std::string_view name = n.name();
-  std::size_t colon = name.find(':');
-  return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
-}
-
-// The namespace of an element's name; empty for none; nullopt for an
-// undeclared prefix.
-std::optional<std::string> namespaceOf(const pugi::xml_node& n) {
-  std::string_view name = n.name();
-  std::size_t colon = name.find(':');
-  std::string attr = colon == std::string_view::npos
-                         ? std::string("xmlns")
-                         : "xmlns:" + std::string(name.substr(0, colon));
-  for (pugi::xml_node p = n; p && p.type() == pugi::node_element; p = p.parent()) {
-    if (pugi::xml_attribute a = p.attribute(attr.c_str())) return std::string(a.value());
-  }
-  if (colon == std::string_view::npos) return std::string();
-  return std::nullopt;
-}
+using platform::localName;
+using platform::namespaceOf;
 
 bool isSoapElement(const pugi::xml_node& n, const char* local) {
   auto ns = namespaceOf(n);
@@ -106,7 +89,7 @@ Envelope readEnvelope(pugi::xml_document& doc, const std::string& body) {
     }
   }
   e.ok = true;
-  e.operation = localName(op);
+  e.operation = std::string(localName(op));
   e.operationNode = op;
   return e;
 }
@@ -133,7 +116,7 @@ XmlElement replyEnvelope() {
   return env;
 }
 
-std::string responseBody(const std::string& operation, XmlElement ret) {
+std::string responseBody(const std::string& operation, XmlElement ret, bool withHeader = false) {
   XmlElement response;
   response.name = "ns1:" + operation + "Response";
   ret.name = "return";
@@ -141,6 +124,7 @@ std::string responseBody(const std::string& operation, XmlElement ret) {
   XmlElement body{"SOAP-ENV:Body", {}, {}, {}};
   body.children.push_back(std::move(response));
   XmlElement env = replyEnvelope();
+  if (withHeader) env.children.push_back(XmlElement{"SOAP-ENV:Header", {}, {}, {}});
   env.children.push_back(std::move(body));
   return withDeclaration(env);
 }
@@ -204,7 +188,7 @@ struct PlatformSim::Impl {
   bool stopping = false;
 
   std::string serviceUrlFor(const SimUser& u) const {
-    if (!u.serviceUrl.empty()) return u.serviceUrl;
+    if (u.serviceUrl) return *u.serviceUrl;
     bool secure = u.service != "http";
     return std::string(secure ? "https://" : "http://") + kHost + ":" +
            std::to_string(secure ? httpsPort : httpPort) + kServicePath;
@@ -244,6 +228,7 @@ void PlatformSim::Impl::handle(const httplib::Request& req, httplib::Response& r
     fault = takeFault(env.operation);
   }
   if (fault && fault->fault == Fault::Delay) pause(fault->delay);
+  bool withHeader = false;
   if (fault) {
     switch (fault->fault) {
       case Fault::Drop:
@@ -279,6 +264,9 @@ void PlatformSim::Impl::handle(const httplib::Request& req, httplib::Response& r
           return;
         }
         break;
+      case Fault::Header:
+        withHeader = true;
+        break;
       case Fault::Delay:
         break;
     }
@@ -307,7 +295,7 @@ void PlatformSim::Impl::handle(const httplib::Request& req, httplib::Response& r
                     "text/xml; charset=utf-8");
     return;
   }
-  res.set_content(responseBody(env.operation, std::move(ret)), "text/xml; charset=utf-8");
+  res.set_content(responseBody(env.operation, std::move(ret), withHeader), "text/xml; charset=utf-8");
 }
 
 XmlElement PlatformSim::Impl::answer(const std::string& op, const pugi::xml_node& node,

@@ -32,6 +32,7 @@ enum class Fault {
   Drop,            // close the connection before the reply is complete
   Status500,       // HTTP 500 with a SOAP fault
   SoapFault,       // HTTP 200 with a SOAP fault
+  Header,          // the normal answer, its envelope opening with an empty SOAP Header
   Malformed,       // HTTP 200, a body that is not well-formed XML
   Empty,           // HTTP 200, empty body
   ExpiredSession,  // the caller's session ends before the request is handled

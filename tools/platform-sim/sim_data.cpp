@@ -73,7 +73,7 @@ std::optional<SimData> parseSimData(const std::string& xml, std::string* error) 
     user.showVoice = flag(u, "showVoice", false);
     user.voiceUrl = u.attribute("voiceUrl").as_string();
     user.service = u.attribute("service").as_string("https");
-    user.serviceUrl = u.attribute("serviceUrl").as_string();
+    if (pugi::xml_attribute url = u.attribute("serviceUrl")) user.serviceUrl = url.as_string();
     user.unitAvailable = flag(u, "unitAvailable", true);
     user.unitOpen = flag(u, "unitOpen", true);
     user.unitFree = flag(u, "unitFree", true);

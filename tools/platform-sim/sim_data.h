@@ -44,7 +44,7 @@ struct SimUser {
   bool showVoice = false;
   std::string voiceUrl;
   std::string service = "https";  // scheme of the service address handed out
-  std::string serviceUrl;         // when set, handed out as it stands
+  std::optional<std::string> serviceUrl;  // when set, handed out as it stands (even "")
   bool unitAvailable = true;      // false: `curso` empty
   bool unitOpen = true;           // cursar_unidad
   bool unitFree = true;           // unidad_libre
