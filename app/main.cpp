@@ -28,7 +28,7 @@ int main(int, char**) {
   config.assetRoot = app::defaultAssetRoot();
   video->painter().setAssetRoot(config.assetRoot);
   {
-    rt::sdl::SdlAudio audio(config.assetRoot);
+    rt::sdl::SdlAudio audio(CLIENT_SOUND_DIR);
     rt::Mixer mixer(audio);
     rt::sdl::SdlClock clock;
     rt::sdl::LocalCalendar calendar;

@@ -1,0 +1,222 @@
+// Writes a placeholder sound for every sound name the content files use, so
+// that the pages are heard until the course's own recordings replace them.
+//
+//   gen-sounds ASSETS_DIR OUT_DIR
+//
+// Each sound becomes OUT_DIR/NAME.ogg (Ogg Vorbis, mono, 24 kHz), as long as
+// the longest span that plays it. A dialogue clip's sound is a short tone
+// burst on each of its talk cues, one pitch per speaker, silence between, so a
+// listener hears who speaks when; every other sound (curtains, speaker-button
+// phrases, feedback, listening clips) is a run of bursts at a pitch of its
+// own.
+
+#include <vorbis/vorbisenc.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "content/dialogue_clip.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 24000;
+constexpr double kFps = 24.0;
+constexpr int kSamplesPerFrame = static_cast<int>(kRate / kFps);
+// The two speakers of a dialogue, low and high.
+constexpr double kSpeakerPitch[2] = {330.0, 523.0};
+
+struct Use {
+  std::string page;       // "L1P2"; the file's stem
+  std::string className;  // the symbol that carries the sound
+  int frames = 0;         // the span's length
+  int first = 1;          // the span's first frame on the symbol's timeline
+};
+
+// Every sound name with the spans that play it, from every content file under
+// root except the tests' own.
+std::map<std::string, std::vector<Use>> soundUses(const fs::path& root) {
+  std::map<std::string, std::vector<Use>> uses;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+    if (fs::relative(entry.path(), root).begin()->string() == "test") continue;
+    files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    pugi::xml_document doc;
+    if (!doc.load_file(file.c_str())) {
+      std::fprintf(stderr, "gen-sounds: cannot read %s\n", file.c_str());
+      continue;
+    }
+    for (pugi::xml_node symbol : doc.child("content").children("symbol")) {
+      for (pugi::xml_node sound : symbol.children("sound")) {
+        int first = sound.attribute("first").as_int(1);
+        int last = sound.attribute("last").as_int(first);
+        uses[sound.attribute("name").value()].push_back(
+            {file.stem().string(), symbol.attribute("class").value(), std::max(1, last - first + 1), first});
+      }
+    }
+  }
+  return uses;
+}
+
+// A tone burst with soft edges added into samples from `at` for `length`.
+void burst(std::vector<float>& samples, std::size_t at, std::size_t length, double pitch, double level) {
+  const std::size_t ramp = std::min<std::size_t>(length / 4, kRate / 200);
+  for (std::size_t i = 0; i < length && at + i < samples.size(); ++i) {
+    double edge = 1.0;
+    if (i < ramp) edge = static_cast<double>(i) / ramp;
+    if (length - i < ramp) edge = static_cast<double>(length - i) / ramp;
+    samples[at + i] += static_cast<float>(level * edge * std::sin(2 * std::numbers::pi * pitch * i / kRate));
+  }
+}
+
+// Bursts on the talk cues (pose other than 1) of a dialogue clip; each lasts
+// until the speaker's next cue, at most five frames, with a gap before it.
+std::vector<float> dialogueSound(int frames, int first, const content::DialogueClipData& clip) {
+  std::vector<float> samples(static_cast<std::size_t>(frames) * kSamplesPerFrame, 0.0f);
+  const auto& cues = clip.cues;
+  for (std::size_t i = 0; i < cues.size(); ++i) {
+    const content::TalkCue& cue = cues[i];
+    if (cue.pose == 1 || cue.speaker < 1 || cue.speaker > 2) continue;
+    int length = 5;
+    for (std::size_t j = i + 1; j < cues.size(); ++j) {
+      if (cues[j].speaker == cue.speaker && cues[j].frame > cue.frame) {
+        length = std::min(length, cues[j].frame - cue.frame);
+        break;
+      }
+    }
+    std::size_t at = static_cast<std::size_t>(std::max(0, cue.frame - first)) * kSamplesPerFrame;
+    std::size_t n = static_cast<std::size_t>(length) * kSamplesPerFrame - kSamplesPerFrame / 2;
+    burst(samples, at, n, kSpeakerPitch[cue.speaker - 1], 0.5);
+  }
+  return samples;
+}
+
+// Bursts of 150 ms every 250 ms at one pitch through the span, the last
+// 100 ms silent; a span too short for that is one burst.
+std::vector<float> phraseSound(int frames, double pitch) {
+  std::vector<float> samples(static_cast<std::size_t>(frames) * kSamplesPerFrame, 0.0f);
+  const std::size_t on = kRate * 150 / 1000;
+  const std::size_t period = kRate * 250 / 1000;
+  const std::size_t tail = kRate / 10;
+  if (samples.size() < on + tail) {
+    burst(samples, 0, samples.size() * 3 / 4, pitch, 0.5);
+    return samples;
+  }
+  for (std::size_t at = 0; at + on + tail <= samples.size(); at += period) burst(samples, at, on, pitch, 0.5);
+  return samples;
+}
+
+// Writes mono samples at kRate as Ogg Vorbis; false when it cannot.
+bool writeOgg(const fs::path& file, const std::vector<float>& samples, const std::string& title) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) return false;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, kRate, 0.1f) != 0) {
+    vorbis_info_clear(&info);
+    return false;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_comment_add_tag(&comment, "TITLE", title.c_str());
+  vorbis_comment_add_tag(&comment, "COMMENT", "placeholder: replace with the course's recording");
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, static_cast<int>(std::hash<std::string>{}(title) & 0x7fffffff));
+  ogg_packet header, headerComment, headerCode;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &headerComment);
+  ogg_stream_packetin(&stream, &headerCode);
+  ogg_page page;
+  auto writePage = [&] {
+    out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+    out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+  };
+  while (ogg_stream_flush(&stream, &page) != 0) writePage();
+
+  constexpr std::size_t kBlock = 4096;
+  std::size_t at = 0;
+  bool ended = false;
+  while (!ended) {
+    std::size_t n = std::min(kBlock, samples.size() - at);
+    if (n == 0) {
+      vorbis_analysis_wrote(&dsp, 0);
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(at), n, buffer[0]);
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+      at += n;
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) {
+          writePage();
+          if (ogg_page_eos(&page)) ended = true;
+        }
+      }
+    }
+    if (n == 0) ended = true;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) writePage();
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: gen-sounds ASSETS_DIR OUT_DIR\n");
+    return 2;
+  }
+  const fs::path assets = argv[1];
+  const fs::path outDir = argv[2];
+  const auto uses = soundUses(assets);
+  int index = 0;
+  int failed = 0;
+  for (const auto& [name, spans] : uses) {
+    // Distinct pitches a third of a semitone apart, in name order.
+    const double pitch = 300.0 * std::pow(2.0, index++ / 36.0);
+    auto longest = std::max_element(spans.begin(), spans.end(),
+                                    [](const Use& a, const Use& b) { return a.frames < b.frames; });
+    const content::DialogueClipData* clip = content::findDialogueClip(longest->page, longest->className);
+    std::vector<float> samples = clip && !clip->cues.empty()
+                                     ? dialogueSound(longest->frames, longest->first, *clip)
+                                     : phraseSound(longest->frames, pitch);
+    fs::path file = outDir / (name + ".ogg");
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (!writeOgg(file, samples, name)) {
+      std::fprintf(stderr, "gen-sounds: cannot write %s\n", file.c_str());
+      ++failed;
+    }
+  }
+  std::printf("gen-sounds: %zu sounds in %s\n", uses.size(), outDir.c_str());
+  return failed == 0 ? 0 : 1;
+}
