@@ -31,7 +31,11 @@ const fs::path& soundDir() {
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("listening-" + std::to_string(::getpid()));
     fs::create_directories(d);
-    std::atexit([] { std::error_code ec; fs::remove_all(soundDir(), ec); });
+    static const fs::path* const written = new fs::path(d);  // outlives the static being made
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(*written, ec);
+    });
     gensounds::writeOgg(d / "talk.ogg", ear::frameCoded(60, 24000), 24000, "talk");
     ear::writeWav(d / "talkwav.wav", ear::frameCoded(20, 22050), 22050, 2);
     ear::writeWav(d / "beep.wav", ear::tone(0.5, kBeep, 48000), 48000);

@@ -8,7 +8,8 @@
 // burst on each of its talk cues, one pitch per speaker, silence between, so a
 // listener hears who speaks when; every other sound (curtains, speaker-button
 // phrases, feedback, listening clips) is a run of bursts at a pitch of its
-// own.
+// own: a phrase of up to three seconds one held tone, a longer sound (a
+// curtain, a listening clip) a run of bursts whose rhythm is its own too.
 
 #include <pugixml.hpp>
 
@@ -32,8 +33,11 @@ namespace {
 constexpr int kRate = 24000;
 constexpr double kFps = 24.0;
 constexpr int kSamplesPerFrame = static_cast<int>(kRate / kFps);
-// The two speakers of a dialogue, low and high.
-constexpr double kSpeakerPitch[2] = {330.0, 523.0};
+// The two speakers of a dialogue, low and high; every other sound is pitched
+// above them.
+constexpr double kSpeakerPitch[2] = {196.0, 262.0};
+constexpr double kLowestPitch = 330.0;
+constexpr int kHeldUpToFrames = 72;
 
 struct Use {
   std::string page;       // "L1P2"; the file's stem
@@ -104,18 +108,18 @@ std::vector<float> dialogueSound(int frames, int first, const content::DialogueC
   return samples;
 }
 
-// Bursts of 150 ms every 250 ms at one pitch through the span, the last
-// 100 ms silent; a span too short for that is one burst.
-std::vector<float> phraseSound(int frames, double pitch) {
+// A held tone through the span, or, over a span of more than three seconds,
+// bursts of `on` ms every `period` ms; the last 100 ms are silent.
+std::vector<float> phraseSound(int frames, double pitch, int on, int period) {
   std::vector<float> samples(static_cast<std::size_t>(frames) * kSamplesPerFrame, 0.0f);
-  const std::size_t on = kRate * 150 / 1000;
-  const std::size_t period = kRate * 250 / 1000;
-  const std::size_t tail = kRate / 10;
-  if (samples.size() < on + tail) {
-    burst(samples, 0, samples.size() * 3 / 4, pitch, 0.5);
+  const std::size_t tail = std::min<std::size_t>(kRate / 10, samples.size() / 4);
+  if (frames <= kHeldUpToFrames) {
+    burst(samples, 0, samples.size() - tail, pitch, 0.5);
     return samples;
   }
-  for (std::size_t at = 0; at + on + tail <= samples.size(); at += period) burst(samples, at, on, pitch, 0.5);
+  const std::size_t onSamples = static_cast<std::size_t>(kRate) * on / 1000;
+  const std::size_t step = static_cast<std::size_t>(kRate) * period / 1000;
+  for (std::size_t at = 0; at + onSamples + tail <= samples.size(); at += step) burst(samples, at, onSamples, pitch, 0.5);
   return samples;
 }
 
@@ -132,14 +136,19 @@ int main(int argc, char** argv) {
   int index = 0;
   int failed = 0;
   for (const auto& [name, spans] : uses) {
-    // Distinct pitches a third of a semitone apart, in name order.
-    const double pitch = 300.0 * std::pow(2.0, index++ / 36.0);
+    // Neighbours in name order (the sounds of one page) a fifth apart, over
+    // three octaves; each round of the octaves has a rhythm of its own, so
+    // no two sounds are alike.
+    const int step = (index * 7) % 36;
+    const int round = index / 36;
+    ++index;
+    const double pitch = kLowestPitch * std::pow(2.0, step / 12.0);
     auto longest = std::max_element(spans.begin(), spans.end(),
                                     [](const Use& a, const Use& b) { return a.frames < b.frames; });
     const content::DialogueClipData* clip = content::findDialogueClip(longest->page, longest->className);
     std::vector<float> samples = clip && !clip->cues.empty()
                                      ? dialogueSound(longest->frames, longest->first, *clip)
-                                     : phraseSound(longest->frames, pitch);
+                                     : phraseSound(longest->frames, pitch, 100 + 50 * round, 250 + 50 * round);
     fs::path file = outDir / (name + ".ogg");
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
