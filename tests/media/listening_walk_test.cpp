@@ -27,6 +27,9 @@ using namespace std::chrono_literals;
 
 class ListeningWalk : public ::testing::Test {
  protected:
+  // `record`: the mixer plays into a recording backend instead of the mix.
+  explicit ListeningWalk(bool record = false)
+      : mixer(record ? static_cast<rt::AudioBackend&>(recorded) : static_cast<rt::AudioBackend&>(audio)) {}
   void SetUp() override {
     std::string error;
     auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
@@ -96,6 +99,7 @@ class ListeningWalk : public ::testing::Test {
     ASSERT_TRUE(click("btn_unidad.btn_press"));
     ASSERT_TRUE(until([&] { return drive.frame("shell.loading_lecciones_mc") == 2; }));
     load(id);
+    ASSERT_TRUE(until([&] { return video(id) != nullptr; }));
   }
   void load(const std::string& id) {
     rt::dispatch("lesson button", [&] {
@@ -108,7 +112,7 @@ class ListeningWalk : public ::testing::Test {
       s.rutaContenido = "U4/" + id;
       s.timeline().gotoAndPlay(1, "LOAD");
     });
-    ASSERT_TRUE(until([&] { return video(id) != nullptr; }));
+    ASSERT_TRUE(until([&] { return page(id) != nullptr; }));
   }
   rt::Clip* page(const std::string& id) { return drive.clip("shell.loader." + id); }
   rt::Clip* video(const std::string& id) { return drive.clip("shell.loader." + id + ".video1"); }
@@ -172,7 +176,8 @@ class ListeningWalk : public ::testing::Test {
 
   std::unique_ptr<sim::PlatformSim> sim;
   rt::sdl::SdlAudio audio{CLIENT_SOUND_DIR, {.rate = ear::kRate, .device = false}};
-  rt::Mixer mixer{audio};
+  rt::RecordingAudio recorded;
+  rt::Mixer mixer;
   rt::ManualClock clock;
   rt::FixedCalendar calendar;
   rt::RecordingUrlOpener opener;
@@ -237,7 +242,7 @@ TEST_F(ListeningWalk, LessonOnePageTwo) {
 
   // The next load is heard at full volume.
   ASSERT_NO_FATAL_FAILURE(load(id));
-  ASSERT_TRUE(until([&] { return video(id)->currentFrame() == 31; }));
+  ASSERT_TRUE(until([&] { return video(id) && video(id)->currentFrame() == 31; }));
   EXPECT_NEAR(dialogue(id), 1.0, 0.2) << "at full volume";
 
   // A page button unloads the page with every sound it started.
@@ -262,6 +267,56 @@ TEST_F(ListeningWalk, LessonThreePageTwoStopAfter) {
   frame();
   EXPECT_EQ(after->currentFrame(), 3);
   EXPECT_NEAR(share("placeholder/L3P2_parlante1_190", 0), 1.0, 0.2) << "its phrase, from its own first frame";
+}
+
+// Every page left to play by itself (for up to 2000 frames), moved on by its
+// play button wherever it stops, starts one sound at a time: no two of its
+// clips start their sounds on one frame. L3P3's speaker clips each come with
+// their own item, in order.
+class EveryPageByItself : public ListeningWalk {
+ protected:
+  EveryPageByItself() : ListeningWalk(true) {}
+};
+
+TEST_F(EveryPageByItself, StartsOneSoundAtATime) {
+  ASSERT_NO_FATAL_FAILURE(openPage("L1P2"));
+  for (int lesson = 1; lesson <= 4; ++lesson) {
+    for (int p = 1; p <= 8; ++p) {
+      const std::string id = "L" + std::to_string(lesson) + "P" + std::to_string(p);
+      SCOPED_TRACE(id);
+      if (!page(id) && dynamic_cast<shell::MenuStay*>(core->shell()->stay())) {
+        ASSERT_NO_FATAL_FAILURE(load(id));
+      } else if (!page(id)) {
+        rt::dispatch("page button", [&] { core->shell()->goMovie(id); });
+        ASSERT_TRUE(until([&] { return page(id) != nullptr; }));
+      }
+      const std::size_t before = recorded.events.size();
+      for (int f = 0; f < 2000 && page(id); ++f) {
+        const std::size_t from = recorded.events.size();
+        drive.frames(1);
+        std::vector<std::string> started;
+        for (std::size_t i = from; i < recorded.events.size(); ++i) {
+          if (recorded.events[i].kind == rt::RecordingAudio::Event::Start) started.push_back(recorded.events[i].sound);
+        }
+        ASSERT_LE(started.size(), 1u) << started[0] << " and " << started[1] << " on frame "
+                                      << (page(id) ? page(id)->currentFrame() : 0);
+        if (f % 40 == 39 && page(id) && !page(id)->isPlaying()) click("loader." + id + ".play_btn");
+      }
+      if (id == "L3P3") {
+        std::vector<std::string> speakers;
+        for (std::size_t i = before; i < recorded.events.size(); ++i) {
+          const auto& e = recorded.events[i];
+          if (e.kind == rt::RecordingAudio::Event::Start && e.sound.find("parlante") != std::string::npos) {
+            speakers.push_back(e.sound);
+          }
+        }
+        EXPECT_EQ(speakers, (std::vector<std::string>{
+                                "placeholder/L3P3_parlante1_54", "placeholder/L3P3_parlante2_61",
+                                "placeholder/L3P3_parlante3_62", "placeholder/L3P3_parlante4_63",
+                                "placeholder/L3P3_parlante5_64", "placeholder/L3P3_parlante6_65"}));
+      }
+    }
+  }
 }
 
 }  // namespace
