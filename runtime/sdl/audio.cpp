@@ -39,6 +39,7 @@ struct SdlAudio::Sound {
 struct SdlAudio::Voice {
   std::uint32_t handle = 0;
   std::shared_ptr<const std::vector<float>> samples;
+  std::filesystem::path file;  // read by `reader` once the first mix opens it
   std::unique_ptr<SoundReader> reader;
   std::int64_t at = 0;  // the output frame reached, counted from the sound's start
   bool loop = false;
@@ -139,6 +140,14 @@ SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
       std::filesystem::path path = file->string() + ext;
       std::error_code ec;
       if (!std::filesystem::is_regular_file(path, ec)) continue;
+      // A long Ogg sound is measured without setting up its decoder: the
+      // voices that play it open their own.
+      std::optional<std::int64_t> frames = SoundReader::oggFrames(path, options_.rate);
+      if (frames && *frames * 1000 > static_cast<std::int64_t>(options_.keepUpToMs) * options_.rate) {
+        made->file = path;
+        made->frames = *frames;
+        break;
+      }
       auto reader = SoundReader::open(path, options_.rate, &why);
       if (!reader) continue;
       made->file = path;
@@ -163,16 +172,10 @@ std::uint32_t SdlAudio::start(std::string_view name, int offsetMs, bool loop) {
   voice->at = static_cast<std::int64_t>(std::max(offsetMs, 0)) * options_.rate / 1000;
   voice->loop = loop;
   if (voice->at >= s->frames) return 0;
-  if (s->samples) {
-    voice->samples = s->samples;
-  } else {
-    std::string why;
-    voice->reader = SoundReader::open(s->file, options_.rate, &why);
-    if (!voice->reader || !voice->reader->seek(voice->at)) {
-      logError("audio", "cannot play the sound " + std::string(name) + ": " + why);
-      return 0;
-    }
-  }
+  // A long sound's reader is opened by the first mix that plays it, on the
+  // device's thread: setting up its decoder costs the client's thread nothing.
+  voice->samples = s->samples;
+  voice->file = s->file;
   voice->handle = next_++;
   if (next_ == 0) next_ = 1;
   const std::uint32_t handle = voice->handle;
@@ -276,6 +279,10 @@ void SdlAudio::render(float* out, int frames) {
   std::fill(out, out + count, 0.0f);
   if (scratch_.size() < count) scratch_.resize(count);
   for (auto& v : voices_) {
+    if (!v->samples && !v->reader && !v->done) {
+      v->reader = SoundReader::open(v->file, options_.rate, nullptr);
+      if (!v->reader || (v->at > 0 && !v->reader->seek(v->at))) v->done = true;
+    }
     int filled = 0;
     while (filled < frames && !v->done) {
       int n = 0;

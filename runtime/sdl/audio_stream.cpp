@@ -189,6 +189,38 @@ bool startsWith(const std::filesystem::path& file, const char* magic) {
 
 }  // namespace
 
+std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& file, int rate) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (!rw) return std::nullopt;
+  std::array<Uint8, 1 << 16> buf;
+  // The first page holds the identification header alone: "OggS", 27 bytes of
+  // page header, its segment table, then 0x01 "vorbis", version, channels, rate.
+  size_t got = SDL_RWread(rw, buf.data(), 1, 512);
+  std::optional<std::int64_t> frames;
+  if (got >= 58 && std::memcmp(buf.data(), "OggS", 4) == 0) {
+    const size_t packet = 27 + buf[26];
+    if (packet + 16 <= got && buf[packet] == 1 && std::memcmp(buf.data() + packet + 1, "vorbis", 6) == 0) {
+      const Uint32 sourceRate = static_cast<Uint32>(buf[packet + 12]) | static_cast<Uint32>(buf[packet + 13]) << 8 |
+                                static_cast<Uint32>(buf[packet + 14]) << 16 | static_cast<Uint32>(buf[packet + 15]) << 24;
+      // The last page's granule position is the count of samples.
+      const Sint64 size = SDL_RWsize(rw);
+      const Sint64 from = std::max<Sint64>(0, size - static_cast<Sint64>(buf.size()));
+      SDL_RWseek(rw, from, RW_SEEK_SET);
+      got = SDL_RWread(rw, buf.data(), 1, buf.size());
+      for (size_t at = got >= 14 ? got - 14 : 0; sourceRate > 0 && at > 0; --at) {
+        if (std::memcmp(buf.data() + at, "OggS", 4) != 0) continue;
+        Uint64 granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | buf[at + 6 + static_cast<size_t>(i)];
+        if (granule == ~Uint64{0}) continue;
+        frames = static_cast<std::int64_t>(granule) * rate / static_cast<std::int64_t>(sourceRate);
+        break;
+      }
+    }
+  }
+  SDL_RWclose(rw);
+  return frames;
+}
+
 std::unique_ptr<SoundReader> SoundReader::open(const std::filesystem::path& file, int rate, std::string* error) {
   std::unique_ptr<Source> source;
   if (startsWith(file, "OggS")) {

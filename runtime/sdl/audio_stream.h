@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ class SoundReader {
  public:
   // Opens `file`; null (with `error` filled) when it is no sound we read.
   static std::unique_ptr<SoundReader> open(const std::filesystem::path& file, int rate, std::string* error);
+  // The length in output frames of an Ogg Vorbis file, read from its first
+  // and last pages without setting up its decoder; nothing when it is no
+  // Ogg Vorbis file or the length cannot be told that way.
+  static std::optional<std::int64_t> oggFrames(const std::filesystem::path& file, int rate);
   ~SoundReader();
   SoundReader(const SoundReader&) = delete;
   SoundReader& operator=(const SoundReader&) = delete;
