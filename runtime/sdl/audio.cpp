@@ -44,6 +44,7 @@ struct SdlAudio::Voice {
   std::int64_t at = 0;  // the output frame reached, counted from the sound's start
   bool loop = false;
   bool done = false;
+  bool mixed = false;  // a mix has taken frames of it
 };
 
 SdlAudio::SdlAudio(std::filesystem::path root) : SdlAudio(std::move(root), Options{}) {}
@@ -249,7 +250,16 @@ bool SdlAudio::sounding(std::uint32_t handle) const {
 std::optional<int> SdlAudio::playedMs(std::uint32_t handle) const {
   VoiceLock lock(options_.device, device_);
   for (const auto& v : voices_) {
-    if (v->handle == handle && !v->done) return static_cast<int>(v->at * 1000 / options_.rate);
+    if (v->handle != handle || v->done) continue;
+    std::int64_t frames = v->at;
+    if (options_.device && v->mixed) {
+      // The device plays the buffer it was last given from the moment it took
+      // it: count what it has played of that buffer, not all of it.
+      const double since = static_cast<double>(SDL_GetPerformanceCounter() - mixedAt_) * options_.rate /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+      frames -= mixedFrames_ - std::min<std::int64_t>(static_cast<std::int64_t>(since), mixedFrames_);
+    }
+    return static_cast<int>(frames * 1000 / options_.rate);
   }
   return std::nullopt;
 }
@@ -271,7 +281,11 @@ std::size_t SdlAudio::keptSounds() const {
 }
 
 void SdlAudio::feed(void* self, Uint8* stream, int len) {
-  static_cast<SdlAudio*>(self)->render(reinterpret_cast<float*>(stream), len / (kChannels * static_cast<int>(sizeof(float))));
+  auto* audio = static_cast<SdlAudio*>(self);
+  const int frames = len / (kChannels * static_cast<int>(sizeof(float)));
+  audio->mixedAt_ = SDL_GetPerformanceCounter();
+  audio->mixedFrames_ = frames;
+  audio->render(reinterpret_cast<float*>(stream), frames);
 }
 
 void SdlAudio::render(float* out, int frames) {
@@ -284,6 +298,7 @@ void SdlAudio::render(float* out, int frames) {
       if (!v->reader || (v->at > 0 && !v->reader->seek(v->at))) v->done = true;
     }
     int filled = 0;
+    v->mixed = true;
     while (filled < frames && !v->done) {
       int n = 0;
       float* into = scratch_.data() + static_cast<std::size_t>(filled) * kChannels;

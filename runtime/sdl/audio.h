@@ -86,6 +86,9 @@ class SdlAudio final : public AudioBackend {
   // Read by the device's callback under the device lock.
   mutable std::vector<std::unique_ptr<Voice>> voices_;
   std::vector<float> scratch_;
+  // When the device last took a buffer, and of how many frames (device mode).
+  Uint64 mixedAt_ = 0;
+  std::int64_t mixedFrames_ = 0;
   float gain_ = 1;
   std::uint32_t next_ = 1;
   bool warnedNoDevice_ = false;
