@@ -1,10 +1,32 @@
-// How long a text field takes to read a platform message as HTML: a message
-// of about `range` bytes with paragraphs, styles, fonts, entities and links.
+// Media costs. Reading a platform message as HTML: a message of about
+// `range` bytes with paragraphs, styles, fonts, entities and links. Sound:
+// the page change to L1P2 with its five-minute dialogue (against the same page
+// with no sound files: goal within 1 ms), the memory that dialogue adds while
+// it plays (goal at most 2 MB), how far a timeline sound stands from its clip
+// after 1000 frames (goal within one frame, 42 ms), and the wake-ups of a
+// still client once nothing sounds (goal at most 2 a second).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <unistd.h>
 
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "lesson/frame/page_frame.h"
+#include "lesson/presentation/presentation.h"
+#include "runtime/clip.h"
+#include "runtime/content_registry.h"
+#include "runtime/content_loader.h"
 #include "runtime/html_text.h"
+#include "runtime/main_loop.h"
+#include "runtime/sdl/audio.h"
+#include "runtime/timer.h"
 
 namespace {
 
@@ -28,5 +50,171 @@ void BM_ParseMessage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 BENCHMARK(BM_ParseMessage)->Arg(1 << 10)->Arg(64 << 10);
+
+constexpr int kRate = 48000;
+constexpr int kFrameSamples = kRate / 24;
+
+double pssMegabytes() {
+  std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "Pss: %ld", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024.0;
+}
+
+// L1P2 from the content files with the client's own classes, its sounds from
+// `sounds`, mixed without a device (the mix pulled one frame at a time).
+struct PageBench {
+  explicit PageBench(const std::filesystem::path& sounds) : audio(sounds, {.rate = kRate, .device = false}) {
+    scheduler.attach(loop);
+    lesson::registerPageFrames(registry);
+    lesson::registerPresentation(registry);
+    rt::ContentSetup setup;
+    setup.registry = &registry;
+    setup.directory = CLIENT_ASSET_DIR;
+    setup.scheduler = &scheduler;
+    loader = stage.add(std::make_unique<rt::ContentLoader>(setup));
+  }
+  // Loads the page and plays its first frames on the client's thread: the
+  // dialogue clip comes on frame 3 and starts its sound. The device's thread
+  // mixes (and so decodes) it, not the client's.
+  void change() {
+    loader->load("U4/L1P2", nullptr, nullptr);
+    loop.poll();
+    for (int i = 0; i < 4; ++i) stage.tick();
+  }
+  void frame() {
+    stage.tick();
+    audio.render(mix.data(), kFrameSamples);
+  }
+  rt::sdl::SdlAudio audio;
+  rt::Mixer mixer{audio};
+  rt::ManualClock clock;
+  rt::Scheduler scheduler{clock};
+  rt::Stage stage{rt::Services{&mixer, &clock}};
+  rt::MainLoop loop{stage};
+  rt::BehaviourRegistry registry;
+  rt::ContentLoader* loader = nullptr;
+  std::vector<float> mix = std::vector<float>(kFrameSamples * 2);
+};
+
+// Arg 1: the build's sounds; arg 0: a folder without them (the same page, silent).
+void BM_PageChangeToL1P2(benchmark::State& state) {
+  const bool sounds = state.range(0) == 1;
+  const auto empty = std::filesystem::temp_directory_path() / ("bench_media_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  PageBench bench(sounds ? std::filesystem::path(CLIENT_SOUND_DIR) : empty);
+  for (auto _ : state) {
+    bench.change();
+    state.PauseTiming();
+    bench.audio.render(bench.mix.data(), kFrameSamples);
+    bench.loader->unload();
+    bench.loop.poll();
+    state.ResumeTiming();
+  }
+  state.counters["voices"] = static_cast<double>(bench.mixer.voiceCount());
+  state.counters["goal_ms_over_silent"] = 1;
+  std::filesystem::remove_all(empty);
+}
+BENCHMARK(BM_PageChangeToL1P2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The memory L1P2 and its dialogue add while the dialogue plays for 10 s.
+void BM_PssOfL1P2WithItsDialogue(benchmark::State& state) {
+  for (auto _ : state) {
+    const double before = pssMegabytes();
+    PageBench bench(CLIENT_SOUND_DIR);
+    const double page = pssMegabytes();
+    bench.change();
+    for (int i = 0; i < 240; ++i) bench.frame();
+    const double playing = pssMegabytes();
+    state.counters["page_MB"] = page - before;
+    state.counters["dialogue_MB"] = playing - page;
+    state.counters["voices"] = static_cast<double>(bench.mixer.voiceCount());
+  }
+  state.counters["goal_dialogue_MB"] = 2;
+}
+BENCHMARK(BM_PssOfL1P2WithItsDialogue)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A clip carrying L1P2's dialogue plays 1000 frames while the device takes
+// `range` microseconds of sound a frame: 41667 is exact, 41000 a display
+// clock that truncates its frame to whole milliseconds.
+void BM_DriftAfter1000Frames(benchmark::State& state) {
+  const int perFrame = static_cast<int>(std::lround(state.range(0) * kRate / 1e6));
+  for (auto _ : state) {
+    rt::sdl::SdlAudio audio(CLIENT_SOUND_DIR, {.rate = kRate, .device = false});
+    rt::Mixer mixer(audio);
+    rt::Stage stage(rt::Services{&mixer});
+    auto t = std::make_shared<rt::Timeline>();
+    t->totalFrames = 7029;
+    t->sounds.push_back({"placeholder/L1P2_dialogo", 1, 7029});
+    auto* clip = stage.add(std::make_unique<rt::Clip>(t));
+    clip->setSoundOwner(1);
+    clip->start();
+    std::vector<float> mix(static_cast<std::size_t>(perFrame) * 2);
+    int worst = 0;
+    for (int i = 0; i < 1000; ++i) {
+      audio.render(mix.data(), perFrame);
+      stage.tick();
+      // The voice carrying the span is the only one: ask the backend's handle 1 and up.
+      for (std::uint32_t h = 1; h < 64; ++h) {
+        if (auto played = audio.playedMs(h)) {
+          const int expected = static_cast<int>((clip->currentFrame() - 1) * 1000.0 / 24);
+          worst = std::max(worst, std::abs(*played - expected));
+        }
+      }
+    }
+    state.counters["worst_drift_ms"] = worst;
+  }
+  state.counters["goal_drift_ms"] = 42;
+}
+BENCHMARK(BM_DriftAfter1000Frames)->Arg(41667)->Arg(41000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+long contextSwitches() {
+  long total = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return 0;
+  while (dirent* e = readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    std::string path = std::string("/proc/self/task/") + e->d_name + "/status";
+    std::FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) continue;
+    char line[256];
+    long v = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &v) == 1 ||
+          std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &v) == 1) {
+        total += v;
+      }
+    }
+    std::fclose(f);
+  }
+  closedir(tasks);
+  return total;
+}
+
+// The device (SDL's dummy driver) after one short phrase: wake-ups a second
+// of the whole process over the second after it has closed.
+void BM_WakeupsOnceNothingSounds(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  for (auto _ : state) {
+    rt::sdl::SdlAudio audio(CLIENT_SOUND_DIR, {.rate = kRate, .device = true, .idleCloseMs = 200});
+    std::uint32_t phrase = audio.start("placeholder/L1P2_parlante1_132", 0, false);
+    for (int i = 0; i < 400 && (audio.sounding(phrase) || audio.deviceOpen()); ++i) SDL_Delay(10);
+    const long before = contextSwitches();
+    SDL_Delay(1000);
+    state.counters["wakeups_per_s"] = static_cast<double>(contextSwitches() - before);
+    state.counters["device_open"] = audio.deviceOpen() ? 1 : 0;
+  }
+  state.counters["goal_wakeups_per_s"] = 2;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+}
+BENCHMARK(BM_WakeupsOnceNothingSounds)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runtime/clip.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "runtime/dispatch.h"
@@ -10,6 +11,10 @@
 namespace rt {
 
 namespace {
+// How far a timeline sound may stray from its frame before it is set right:
+// two thirds of a frame at 24 frames a second.
+constexpr int kDriftMs = 28;
+
 std::shared_ptr<const Timeline> oneFrame() {
   static const auto single = std::make_shared<const Timeline>();
   return single;
@@ -215,7 +220,16 @@ void Clip::syncSounds(bool continuous) {
     }
     bool carriesOn = continuous && tv.voice != 0 && tv.stopAllSeen == mixer->stopAllCount() &&
                      mixer->sounding(tv.voice);
-    if (carriesOn) continue;
+    int offsetMs = static_cast<int>((current_ - span.first) * 1000.0 / fps);
+    if (carriesOn) {
+      // A sound that has drifted from its frame on two frames running (the
+      // display's clock and the sound device's never quite agree) starts
+      // again from this frame's point; one late frame alone moves nothing.
+      std::optional<int> played = mixer->playedMs(tv.voice);
+      bool off = played && std::abs(*played - offsetMs) > kDriftMs;
+      tv.offFrames = off ? tv.offFrames + 1 : 0;
+      if (tv.offFrames < 2) continue;
+    }
     // The span plays from the point of this frame: a resumed or re-entered
     // clip is heard from where its timeline stands.
     if (continuous && tv.voice != 0 && !mixer->sounding(tv.voice) &&
@@ -223,9 +237,9 @@ void Clip::syncSounds(bool continuous) {
       continue;  // the sound ran to its end while the span goes on
     }
     mixer->stop(tv.voice);
-    int offsetMs = static_cast<int>((current_ - span.first) * 1000.0 / fps);
     tv.voice = mixer->play(span.sound, soundOwner_, offsetMs, false);
     tv.stopAllSeen = mixer->stopAllCount();
+    tv.offFrames = 0;
   }
 }
 

@@ -164,6 +164,7 @@ class Clip : public Container {
   struct TimelineVoice {
     VoiceId voice = 0;
     std::uint64_t stopAllSeen = 0;
+    int offFrames = 0;  // frames running on which the sound stood off its frame
   };
   std::vector<TimelineVoice> voices_;  // one per SoundSpan
   SoundOwner soundOwner_ = 0;

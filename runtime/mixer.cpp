@@ -48,6 +48,11 @@ VoiceId Mixer::play(std::string_view sound, SoundOwner owner, int offsetMs, bool
   const VoiceId id = next_++;
   if (next_ == 0) next_ = 1;  // 0 stays "no voice" after wrap-around
   voices_.push_back({id, handle, owner});
+  if (owner != 0) {
+    auto it = users_.find(sound);
+    if (it == users_.end()) it = users_.emplace(std::string(sound), std::set<SoundOwner>{}).first;
+    it->second.insert(owner);
+  }
   return id;
 }
 
@@ -73,12 +78,27 @@ void Mixer::stopOwnedBy(SoundOwner owner) {
     backend_.stop(v.handle);
     return true;
   });
+  for (auto it = users_.begin(); it != users_.end();) {
+    if (it->second.erase(owner) && it->second.empty()) {
+      backend_.release(it->first);
+      it = users_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool Mixer::sounding(VoiceId voice) const {
   if (voice == 0) return false;
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
   return it != voices_.end() && backend_.sounding(it->handle);
+}
+
+std::optional<int> Mixer::playedMs(VoiceId voice) const {
+  if (voice == 0) return std::nullopt;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
+  if (it == voices_.end()) return std::nullopt;
+  return backend_.playedMs(it->handle);
 }
 
 std::size_t Mixer::voiceCount() {

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +35,12 @@ class AudioBackend {
   virtual bool sounding(std::uint32_t handle) const = 0;
   // Global gain, 0 (silent) to 1 (full). Applies to voices already playing.
   virtual void setGain(double gain) = 0;
+  // How far into its sound a handle has played (the start offset included),
+  // or nothing when the backend cannot tell or the handle no longer sounds.
+  virtual std::optional<int> playedMs(std::uint32_t) const { return std::nullopt; }
+  // No loaded content uses `sound` any more: what is kept for it may go.
+  // Handles still playing it play on.
+  virtual void release(std::string_view) {}
 };
 
 // A backend that plays nothing; every start fails quietly.
@@ -90,10 +99,13 @@ class Mixer {
   void stop(VoiceId voice);
   // Cuts every voice sounding now. Moves no timeline, keeps the volume.
   void stopAll();
-  // Cuts every voice of one owner (used when content unloads).
+  // Cuts every voice of one owner (used when content unloads), and lets the
+  // backend free the sounds that no other owner has played.
   void stopOwnedBy(SoundOwner owner);
   // True while the voice sounds.
   bool sounding(VoiceId voice) const;
+  // How far into its sound the voice has played, when the backend can tell.
+  std::optional<int> playedMs(VoiceId voice) const;
   // The voices still sounding (ended ones are dropped first).
   std::size_t voiceCount();
 
@@ -116,6 +128,8 @@ class Mixer {
   VoiceId next_ = 1;
   double volume_ = 1.0;
   std::uint64_t stopAllCount_ = 0;
+  // The owners (other than nobody) that have played each sound.
+  std::map<std::string, std::set<SoundOwner>, std::less<>> users_;
 
   void prune();
 };

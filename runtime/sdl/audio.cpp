@@ -1,15 +1,59 @@
 #include "runtime/sdl/audio.h"
 
+#include <algorithm>
+#include <mutex>
+#include <set>
+
 #include "runtime/log.h"
 #include "runtime/sdl/asset_path.h"
+#include "runtime/sdl/audio_stream.h"
 
 namespace rt::sdl {
 
 namespace {
-constexpr int kChannels = 32;
+
+constexpr int kChannels = 2;
+constexpr int kDeviceFrames = 1024;
+
+// Serialises opening and closing the device between the client's thread and
+// the timer that closes an idle one, and tells that timer which backends are
+// still alive. The device's own callback never takes it.
+std::mutex& deviceMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<const void*>& liveBackends() {
+  static std::set<const void*> live;
+  return live;
 }
 
-SdlAudio::SdlAudio(std::filesystem::path root) : root_(std::move(root)) {
+}  // namespace
+
+struct SdlAudio::Sound {
+  std::filesystem::path file;  // empty: no such sound
+  std::int64_t frames = 0;
+  // The decoded frames, when the sound is short enough to keep; else it streams.
+  std::shared_ptr<const std::vector<float>> samples;
+};
+
+struct SdlAudio::Voice {
+  std::uint32_t handle = 0;
+  std::shared_ptr<const std::vector<float>> samples;
+  std::filesystem::path file;  // read by `reader` once the first mix opens it
+  std::unique_ptr<SoundReader> reader;
+  std::int64_t at = 0;  // the output frame reached, counted from the sound's start
+  bool loop = false;
+  bool done = false;
+  bool mixed = false;  // a mix has taken frames of it
+};
+
+SdlAudio::SdlAudio(std::filesystem::path root) : SdlAudio(std::move(root), Options{}) {}
+
+SdlAudio::SdlAudio(std::filesystem::path root, Options options) : root_(std::move(root)), options_(options) {
+  if (!options_.device) {
+    available_ = true;
+    return;
+  }
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       logError("audio", std::string("no sound: ") + SDL_GetError());
@@ -17,108 +61,268 @@ SdlAudio::SdlAudio(std::filesystem::path root) : root_(std::move(root)) {
     }
     initedSubsystem_ = true;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    logError("audio", std::string("no sound: ") + Mix_GetError());
+  std::lock_guard lock(deviceMutex());
+  liveBackends().insert(this);
+  if (!openDevice()) {
+    logError("audio", std::string("no sound: ") + SDL_GetError());
     return;
   }
-  open_ = true;
-  Mix_AllocateChannels(kChannels);
-  channels_.resize(kChannels);
-  int freq = 0;
-  Uint16 format = 0;
-  int chans = 0;
-  Mix_QuerySpec(&freq, &format, &chans);
-  frequency_ = freq;
-  frameBytes_ = chans * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+  available_ = true;
 }
 
 SdlAudio::~SdlAudio() {
-  if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& use : channels_) {
-      if (use.offsetChunk) Mix_FreeChunk(use.offsetChunk);
-    }
-    for (auto& [name, c] : chunks_) {
-      if (c) Mix_FreeChunk(c);
-    }
-    Mix_CloseAudio();
+  {
+    std::lock_guard lock(deviceMutex());
+    liveBackends().erase(this);
+    if (idleTimer_) SDL_RemoveTimer(idleTimer_);
+    idleTimer_ = 0;
+    closeDevice();
   }
+  voices_.clear();
   if (initedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::chunk(std::string_view sound) {
-  std::string key(sound);
-  auto it = chunks_.find(key);
-  if (it != chunks_.end()) return it->second;
-  Mix_Chunk* made = nullptr;
-  auto file = resolveAsset(root_, {}, sound);
-  if (file) {
-    bool hasExtension = file->has_extension();
+bool SdlAudio::openDevice() {
+  SDL_AudioSpec want{};
+  want.freq = options_.rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = kChannels;
+  want.samples = kDeviceFrames;
+  want.callback = &SdlAudio::feed;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts our mix to whatever the device takes.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) return false;
+  scratch_.assign(static_cast<std::size_t>(have.samples) * kChannels, 0.0f);
+  idleTimer_ = SDL_AddTimer(static_cast<Uint32>(std::max(options_.idleCloseMs, 1)), &SdlAudio::idleCheck, this);
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlAudio::closeDevice() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+Uint32 SdlAudio::idleCheck(Uint32 interval, void* self) {
+  std::lock_guard lock(deviceMutex());
+  if (!liveBackends().count(self)) return 0;
+  auto* audio = static_cast<SdlAudio*>(self);
+  if (audio->device_ == 0) {
+    audio->idleTimer_ = 0;
+    return 0;
+  }
+  SDL_LockAudioDevice(audio->device_);
+  bool busy = std::any_of(audio->voices_.begin(), audio->voices_.end(), [](const auto& v) { return !v->done; });
+  SDL_UnlockAudioDevice(audio->device_);
+  if (busy) return interval;
+  audio->closeDevice();
+  audio->idleTimer_ = 0;
+  return 0;
+}
+
+bool SdlAudio::deviceOpen() const {
+  std::lock_guard lock(deviceMutex());
+  return device_ != 0;
+}
+
+SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
+  std::string key(name);
+  auto it = sounds_.find(key);
+  if (it != sounds_.end()) return it->second.get();
+  auto made = std::make_unique<Sound>();
+  std::string why = "no such file";
+  if (auto file = resolveAsset(root_, {}, name)) {
+    const bool hasExtension = file->has_extension();
     for (const char* ext : {"", ".ogg", ".wav"}) {
       if (*ext && hasExtension) break;
-      std::string path = file->string() + ext;
-      made = Mix_LoadWAV(path.c_str());
-      if (made) break;
+      std::filesystem::path path = file->string() + ext;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      // A long Ogg sound is measured without setting up its decoder: the
+      // voices that play it open their own.
+      std::optional<std::int64_t> frames = SoundReader::oggFrames(path, options_.rate);
+      if (frames && *frames * 1000 > static_cast<std::int64_t>(options_.keepUpToMs) * options_.rate) {
+        made->file = path;
+        made->frames = *frames;
+        break;
+      }
+      auto reader = SoundReader::open(path, options_.rate, &why);
+      if (!reader) continue;
+      made->file = path;
+      made->frames = reader->frames();
+      if (made->frames * 1000 <= static_cast<std::int64_t>(options_.keepUpToMs) * options_.rate) {
+        made->samples = std::make_shared<const std::vector<float>>(reader->readAll());
+        made->frames = static_cast<std::int64_t>(made->samples->size() / kChannels);
+      }
+      break;
     }
   }
   // An unknown sound is remembered too, so it is looked for once.
-  if (!made) logError("audio", "cannot load the sound " + key);
-  chunks_.emplace(key, made);
-  return made;
+  if (made->file.empty()) logError("audio", "cannot load the sound " + key + ": " + why);
+  return sounds_.emplace(key, std::move(made)).first->second.get();
 }
 
-std::uint32_t SdlAudio::start(std::string_view sound, int offsetMs, bool loop) {
-  if (!open_) return 0;
-  Mix_Chunk* whole = chunk(sound);
-  if (!whole) return 0;
-  Mix_Chunk* offsetChunk = nullptr;
-  Mix_Chunk* play = whole;
-  if (offsetMs > 0 && frameBytes_ > 0) {
-    // A chunk over the same decoded buffer from a whole sample frame on; it
-    // does not own the buffer.
-    Uint64 at = static_cast<Uint64>(offsetMs) * static_cast<Uint64>(frequency_) / 1000 *
-                static_cast<Uint64>(frameBytes_);
-    if (at >= whole->alen) return 0;
-    offsetChunk = Mix_QuickLoad_RAW(whole->abuf + at, static_cast<Uint32>(whole->alen - at));
-    if (!offsetChunk) return 0;
-    play = offsetChunk;
+std::uint32_t SdlAudio::start(std::string_view name, int offsetMs, bool loop) {
+  if (!available_) return 0;
+  Sound* s = sound(name);
+  if (!s || s->file.empty()) return 0;
+  auto voice = std::make_unique<Voice>();
+  voice->at = static_cast<std::int64_t>(std::max(offsetMs, 0)) * options_.rate / 1000;
+  voice->loop = loop;
+  if (voice->at >= s->frames) return 0;
+  // A long sound's reader is opened by the first mix that plays it, on the
+  // device's thread: setting up its decoder costs the client's thread nothing.
+  voice->samples = s->samples;
+  voice->file = s->file;
+  voice->handle = next_++;
+  if (next_ == 0) next_ = 1;
+  const std::uint32_t handle = voice->handle;
+  if (!options_.device) {
+    voices_.push_back(std::move(voice));
+    return handle;
   }
-  int ch = Mix_PlayChannel(-1, play, loop ? -1 : 0);
-  if (ch < 0 || ch >= static_cast<int>(channels_.size())) {
-    if (offsetChunk) Mix_FreeChunk(offsetChunk);
+  std::lock_guard lock(deviceMutex());
+  if (device_ == 0 && !openDevice()) {
+    if (!warnedNoDevice_) logError("audio", std::string("cannot open the sound device: ") + SDL_GetError());
+    warnedNoDevice_ = true;
     return 0;
   }
-  ChannelUse& use = channels_[static_cast<std::size_t>(ch)];
-  if (use.offsetChunk) Mix_FreeChunk(use.offsetChunk);
-  use.handle = next_++;
-  use.offsetChunk = offsetChunk;
-  Mix_Volume(ch, static_cast<int>(gain_ * MIX_MAX_VOLUME));
-  return use.handle;
+  warnedNoDevice_ = false;
+  SDL_LockAudioDevice(device_);
+  voices_.push_back(std::move(voice));
+  SDL_UnlockAudioDevice(device_);
+  return handle;
 }
 
-int SdlAudio::channelOf(std::uint32_t handle) const {
-  if (handle == 0) return -1;
-  for (std::size_t i = 0; i < channels_.size(); ++i) {
-    if (channels_[i].handle == handle) return static_cast<int>(i);
+namespace {
+// Holds the device's lock (when there is a device) for one change of the voices.
+class VoiceLock {
+ public:
+  explicit VoiceLock(bool device, const SDL_AudioDeviceID& id) : lock_(deviceMutex(), std::defer_lock) {
+    if (!device) return;
+    lock_.lock();
+    id_ = id;
+    if (id_) SDL_LockAudioDevice(id_);
   }
-  return -1;
-}
+  ~VoiceLock() {
+    if (id_) SDL_UnlockAudioDevice(id_);
+  }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  SDL_AudioDeviceID id_ = 0;
+};
+}  // namespace
 
 void SdlAudio::stop(std::uint32_t handle) {
-  int ch = channelOf(handle);
-  if (ch < 0) return;
-  Mix_HaltChannel(ch);
-  channels_[static_cast<std::size_t>(ch)].handle = 0;
+  if (handle == 0) return;
+  std::unique_ptr<Voice> gone;
+  {
+    VoiceLock lock(options_.device, device_);
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const auto& v) { return v->handle == handle; });
+    if (it == voices_.end()) return;
+    gone = std::move(*it);
+    voices_.erase(it);
+  }
+}
+
+void SdlAudio::reap() const {
+  std::vector<std::unique_ptr<Voice>> gone;
+  {
+    VoiceLock lock(options_.device, device_);
+    for (auto& v : voices_) {
+      if (v->done) gone.push_back(std::move(v));
+    }
+    std::erase_if(voices_, [](const auto& v) { return !v; });
+  }
 }
 
 bool SdlAudio::sounding(std::uint32_t handle) const {
-  int ch = channelOf(handle);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  if (handle == 0) return false;
+  reap();
+  VoiceLock lock(options_.device, device_);
+  return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) { return v->handle == handle; });
+}
+
+std::optional<int> SdlAudio::playedMs(std::uint32_t handle) const {
+  VoiceLock lock(options_.device, device_);
+  for (const auto& v : voices_) {
+    if (v->handle != handle || v->done) continue;
+    std::int64_t frames = v->at;
+    if (options_.device && v->mixed) {
+      // The device plays the buffer it was last given from the moment it took
+      // it: count what it has played of that buffer, not all of it.
+      const double since = static_cast<double>(SDL_GetPerformanceCounter() - mixedAt_) * options_.rate /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+      frames -= mixedFrames_ - std::min<std::int64_t>(static_cast<std::int64_t>(since), mixedFrames_);
+    }
+    return static_cast<int>(frames * 1000 / options_.rate);
+  }
+  return std::nullopt;
 }
 
 void SdlAudio::setGain(double gain) {
-  gain_ = gain < 0 ? 0 : gain > 1 ? 1 : gain;
-  if (open_) Mix_Volume(-1, static_cast<int>(gain_ * MIX_MAX_VOLUME));
+  VoiceLock lock(options_.device, device_);
+  gain_ = static_cast<float>(gain < 0 ? 0 : gain > 1 ? 1 : gain);
+}
+
+void SdlAudio::release(std::string_view name) {
+  // Voices still playing it keep their share of the samples.
+  auto it = sounds_.find(std::string(name));
+  if (it != sounds_.end() && it->second->samples) sounds_.erase(it);
+}
+
+std::size_t SdlAudio::keptSounds() const {
+  return static_cast<std::size_t>(
+      std::count_if(sounds_.begin(), sounds_.end(), [](const auto& s) { return s.second->samples != nullptr; }));
+}
+
+void SdlAudio::feed(void* self, Uint8* stream, int len) {
+  auto* audio = static_cast<SdlAudio*>(self);
+  const int frames = len / (kChannels * static_cast<int>(sizeof(float)));
+  audio->mixedAt_ = SDL_GetPerformanceCounter();
+  audio->mixedFrames_ = frames;
+  audio->render(reinterpret_cast<float*>(stream), frames);
+}
+
+void SdlAudio::render(float* out, int frames) {
+  const std::size_t count = static_cast<std::size_t>(frames) * kChannels;
+  std::fill(out, out + count, 0.0f);
+  if (scratch_.size() < count) scratch_.resize(count);
+  for (auto& v : voices_) {
+    if (!v->samples && !v->reader && !v->done) {
+      v->reader = SoundReader::open(v->file, options_.rate, nullptr);
+      if (!v->reader || (v->at > 0 && !v->reader->seek(v->at))) v->done = true;
+    }
+    int filled = 0;
+    v->mixed = true;
+    while (filled < frames && !v->done) {
+      int n = 0;
+      float* into = scratch_.data() + static_cast<std::size_t>(filled) * kChannels;
+      if (v->samples) {
+        const auto total = static_cast<std::int64_t>(v->samples->size() / kChannels);
+        n = static_cast<int>(std::clamp<std::int64_t>(total - v->at, 0, frames - filled));
+        std::copy_n(v->samples->data() + v->at * kChannels, static_cast<std::size_t>(n) * kChannels, into);
+      } else {
+        n = v->reader->read(into, frames - filled);
+      }
+      v->at += n;
+      filled += n;
+      if (filled < frames) {
+        if (!v->loop || v->at == 0) {
+          v->done = true;
+        } else {
+          v->at = 0;
+          if (v->reader && !v->reader->seek(0)) v->done = true;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(filled) * kChannels; ++i) out[i] += gain_ * scratch_[i];
+  }
+  for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 }  // namespace rt::sdl

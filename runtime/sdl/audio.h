@@ -1,14 +1,21 @@
 #pragma once
-// The mixer's backend on SDL2_mixer: content-relative sound files (tried as
-// named, then with .ogg and .wav), loaded once and kept, played on mixer
-// channels. When the audio device cannot open, it plays nothing and every
-// start fails quietly, as with no sound at all.
+// The mixer's backend on SDL audio: content-relative sound files (tried as
+// named, then with .ogg and .wav) mixed by our own callback. A sound of up to
+// a few seconds is decoded once and kept, shared by every voice that plays it,
+// until no loaded content uses it; a longer one is decoded as it plays, from a
+// reader of its own, so a five-minute dialogue costs a buffer, not its length.
+//
+// The device is opened when a voice starts and closed again once nothing has
+// sounded for a while, so a still screen costs the audio thread nothing. When
+// the device cannot open at start, the backend plays nothing and every start
+// fails quietly, as with no sound at all (one log line says so).
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,40 +24,74 @@
 
 namespace rt::sdl {
 
+class SoundReader;
+
 class SdlAudio final : public AudioBackend {
  public:
+  struct Options {
+    int rate = 48000;  // output frames per second
+    // False: no device; the caller pulls the mix with render() (tests).
+    bool device = true;
+    // How long the device stays open with nothing sounding.
+    int idleCloseMs = 1000;
+    // Sounds up to this length are decoded whole and kept; longer ones stream.
+    int keepUpToMs = 5000;
+  };
+
   // Sounds resolve under root; opening the device is tried at once.
   explicit SdlAudio(std::filesystem::path root);
+  SdlAudio(std::filesystem::path root, Options options);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // False when the device did not open (the backend is then silent).
-  bool open() const { return open_; }
+  // False when the device did not open at start (the backend is then silent).
+  bool open() const { return available_; }
+  // True while the device is open (it closes when nothing has sounded for a while).
+  bool deviceOpen() const;
 
   std::uint32_t start(std::string_view sound, int offsetMs, bool loop) override;
   void stop(std::uint32_t handle) override;
   bool sounding(std::uint32_t handle) const override;
   void setGain(double gain) override;
+  std::optional<int> playedMs(std::uint32_t handle) const override;
+  void release(std::string_view sound) override;
+
+  // Mixes the next `frames` stereo frames of every voice into out (float,
+  // interleaved, overwritten): what the device is fed, for a caller without one.
+  void render(float* out, int frames);
+  int rate() const { return options_.rate; }
+  // Sounds decoded and kept now (the long ones are never kept).
+  std::size_t keptSounds() const;
+
+  struct Shared;
 
  private:
-  Mix_Chunk* chunk(std::string_view sound);
-  int channelOf(std::uint32_t handle) const;
+  struct Sound;
+  struct Voice;
+  Sound* sound(std::string_view name);
+  bool openDevice();
+  void closeDevice();
+  void reap() const;
+  static void feed(void* self, Uint8* stream, int len);
+  static Uint32 idleCheck(Uint32 interval, void* self);
 
   std::filesystem::path root_;
+  Options options_;
   bool initedSubsystem_ = false;
-  bool open_ = false;
-  int frequency_ = 0;
-  int frameBytes_ = 0;
-  double gain_ = 1;
-  std::unordered_map<std::string, Mix_Chunk*> chunks_;
-  // Which handle plays on each channel, with the offset chunk it plays from.
-  struct ChannelUse {
-    std::uint32_t handle = 0;
-    Mix_Chunk* offsetChunk = nullptr;
-  };
-  std::vector<ChannelUse> channels_;
+  bool available_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  SDL_TimerID idleTimer_ = 0;
+  std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
+  // Read by the device's callback under the device lock.
+  mutable std::vector<std::unique_ptr<Voice>> voices_;
+  std::vector<float> scratch_;
+  // When the device last took a buffer, and of how many frames (device mode).
+  Uint64 mixedAt_ = 0;
+  std::int64_t mixedFrames_ = 0;
+  float gain_ = 1;
   std::uint32_t next_ = 1;
+  bool warnedNoDevice_ = false;
 };
 
 }  // namespace rt::sdl

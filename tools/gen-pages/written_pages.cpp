@@ -137,9 +137,20 @@ void reintento(Writer& w, const WrittenPage& page) {
     w.places << "    <place name=\"hablante6\" kind=\"box\" " << w.whole()
              << " x=\"950\" y=\"450\" w=\"60\" h=\"80\" fill=\"#B8C4D6\" caption=\"pers.\" size=\"14\" pointer=\"0\"/>\n";
   }
-  int index = 0;
+  // Each speaker clip comes with its own item: once the star sound of the
+  // item before has ended (it plays the star clip's frames 2 to kWrongFrames
+  // from the star frame; the first clip comes with the opening frames),
+  // through its own item's star frame. So its passage plays by itself while
+  // its item is asked.
+  std::size_t index = 0;
   for (const content::ListeningClip& c : content::listeningClips()) {
-    if (c.page == page.page) w.listening(c, 40 + 80 * index++, 40, w.whole());
+    if (c.page != page.page) continue;
+    std::string when = w.whole();
+    if (index < page.stopFrames.size()) {
+      const Frame first = index == 0 ? kShown : page.stopFrames[index - 1] + 1 + (kWrongFrames - 1);
+      when = w.span(first, page.stopFrames[index] + 1);
+    }
+    w.listening(c, 40 + 80 * static_cast<int>(index++), 40, when);
   }
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+// Listening to what the mixer put out: tone levels found with the Goertzel
+// filter, and test sounds that say which of their frames is playing.
+//
+// A frame-coded sound holds, on each of its frames (1/24 s), two tones: one of
+// eight low pitches for the frame number mod 8, one of sixteen high pitches
+// for (frame / 8) mod 16. One frame of output names the sound's frame mod 128.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <span>
+#include <vector>
+
+namespace ear {
+
+constexpr int kRate = 48000;  // the mix's rate in these tests
+constexpr int kFrame = kRate / 24;
+
+inline double lowPitch(int i) { return 400.0 + 150.0 * i; }
+inline double highPitch(int i) { return 2000.0 + 100.0 * i; }
+
+// The level (peak amplitude) of one pitch in the left channel of a stereo window.
+inline double level(std::span<const float> stereo, double pitch, int rate = kRate) {
+  const std::size_t n = stereo.size() / 2;
+  if (n == 0) return 0;
+  const double w = 2 * std::numbers::pi * pitch / rate;
+  const double coeff = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double s = stereo[2 * i] + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+  return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(n);
+}
+
+inline double rms(std::span<const float> samples) {
+  double sum = 0;
+  for (float s : samples) sum += static_cast<double>(s) * s;
+  return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// The frame (mod 128) of a frame-coded sound heard in the window, or -1 when
+// neither code tone stands out.
+inline int heardFrame(std::span<const float> stereo) {
+  int best[2] = {-1, -1};
+  double top[2] = {0.05, 0.05};
+  for (int i = 0; i < 16; ++i) {
+    if (i < 8 && level(stereo, lowPitch(i)) > top[0]) {
+      top[0] = level(stereo, lowPitch(i));
+      best[0] = i;
+    }
+    if (level(stereo, highPitch(i)) > top[1]) {
+      top[1] = level(stereo, highPitch(i));
+      best[1] = i;
+    }
+  }
+  return best[0] < 0 || best[1] < 0 ? -1 : best[0] + 8 * best[1];
+}
+
+// `seconds` of a frame-coded sound, mono at `rate`.
+inline std::vector<float> frameCoded(double seconds, int rate) {
+  std::vector<float> out(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto frame = static_cast<int>(i * 24 / static_cast<std::size_t>(rate));
+    const double t = static_cast<double>(i) / rate;
+    out[i] = static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * lowPitch(frame % 8) * t) +
+                                0.3 * std::sin(2 * std::numbers::pi * highPitch((frame / 8) % 16) * t));
+  }
+  return out;
+}
+
+// `seconds` of one tone at level 0.5, mono at `rate`.
+inline std::vector<float> tone(double seconds, double pitch, int rate) {
+  std::vector<float> out(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * pitch * static_cast<double>(i) / rate));
+  }
+  return out;
+}
+
+// Writes mono samples as 16-bit PCM WAV with `channels` equal channels.
+inline void writeWav(const std::filesystem::path& file, const std::vector<float>& mono, int rate, int channels = 1) {
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  const auto bytes = static_cast<std::uint32_t>(mono.size() * 2 * static_cast<std::size_t>(channels));
+  out.write("RIFF", 4);
+  u32(36 + bytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(static_cast<std::uint16_t>(channels));
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate * 2 * channels));
+  u16(static_cast<std::uint16_t>(2 * channels));
+  u16(16);
+  out.write("data", 4);
+  u32(bytes);
+  for (float s : mono) {
+    for (int c = 0; c < channels; ++c) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767))));
+  }
+}
+
+}  // namespace ear

@@ -1,0 +1,264 @@
+// What comes out of the SDL backend's mix, judged from the samples: timeline
+// sounds on small inline clips, with test sounds that name the frame they play
+// (tests/media/ear.h), pulled one display frame at a time as the device would.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/clip.h"
+#include "runtime/sdl/audio.h"
+#include "runtime/stage.h"
+#include "tests/media/ear.h"
+#include "tools/gen-sounds/ogg_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kBeep = 5000;   // "beep": half a second, kept decoded
+constexpr double kChime = 6000;  // "chime": half a second, kept decoded
+
+// The test sounds, written once per test program.
+const fs::path& soundDir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("listening-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    static const fs::path* const written = new fs::path(d);  // outlives the static being made
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(*written, ec);
+    });
+    gensounds::writeOgg(d / "talk.ogg", ear::frameCoded(60, 24000), 24000, "talk");
+    ear::writeWav(d / "talkwav.wav", ear::frameCoded(20, 22050), 22050, 2);
+    ear::writeWav(d / "beep.wav", ear::tone(0.5, kBeep, 48000), 48000);
+    gensounds::writeOgg(d / "chime.ogg", ear::tone(0.5, kChime, 24000), 24000, "chime");
+    std::ofstream(d / "broken.ogg") << "OggS but nothing else";
+    return d;
+  }();
+  return dir;
+}
+
+int mod128(int frame) { return ((frame % 128) + 128) % 128; }
+
+struct Listening : ::testing::Test {
+  rt::sdl::SdlAudio audio{soundDir(), {.rate = ear::kRate, .device = false}};
+  rt::Mixer mixer{audio};
+  rt::Stage stage{rt::Services{&mixer}};
+  std::vector<float> out;
+
+  // A clip of `total` frames carrying `sound` over first..last, started.
+  rt::Clip* clipWith(const std::string& sound, int first, int last, int total = 3000, rt::SoundOwner owner = 1) {
+    auto t = std::make_shared<rt::Timeline>();
+    t->totalFrames = total;
+    t->sounds.push_back({sound, first, last});
+    auto* clip = stage.add(std::make_unique<rt::Clip>(t));
+    clip->setSoundOwner(owner);
+    clip->start();
+    return clip;
+  }
+  // What the device plays over the next `samples` frames of output.
+  void hear(int samples = ear::kFrame) {
+    out.assign(static_cast<std::size_t>(samples) * 2, 1.0f);
+    audio.render(out.data(), samples);
+  }
+  // One display frame: the tick, then that frame's output.
+  void frame(int samples = ear::kFrame) {
+    stage.tick();
+    hear(samples);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  int heard() const { return ear::heardFrame(out); }
+  double loudness() const { return ear::rms(out); }
+};
+
+struct Case {
+  const char* name;
+  std::function<void(Listening&)> run;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Case kCases[] = {
+    {"heard from the frame the clip plays from",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 1, 3000);
+       clip->gotoAndPlay(241);
+       t.hear();
+       EXPECT_EQ(t.heard(), mod128(240));
+       for (int i = 0; i < 5; ++i) {
+         t.frame();
+         EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1)) << "frame " << clip->currentFrame();
+       }
+     }},
+    {"a span that starts later plays from its own first frame",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 10, 3000);
+       t.frames(8);
+       EXPECT_LT(t.loudness(), 1e-4) << "before the span";
+       t.frames(4);
+       EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 10));
+     }},
+    {"stands silent within one frame and plays on from where it stood",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 1, 3000);
+       t.frames(50);
+       ASSERT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
+       clip->stop();
+       t.hear();
+       EXPECT_LT(t.loudness(), 1e-4) << "the frame after the stop";
+       t.frames(3);
+       EXPECT_LT(t.loudness(), 1e-4) << "while it stands";
+       const int stood = clip->currentFrame();
+       clip->play();
+       t.frame();
+       EXPECT_EQ(clip->currentFrame(), stood + 1);
+       EXPECT_EQ(t.heard(), mod128(stood));
+     }},
+    {"a jump of 100 frames either way lands on the new frame's point",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 1, 3000);
+       t.frames(300);
+       clip->gotoAndPlay(clip->currentFrame() + 100);
+       t.hear();
+       EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
+       t.frame();
+       clip->gotoAndPlay(clip->currentFrame() - 100);
+       t.hear();
+       EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
+       clip->gotoAndStop(clip->currentFrame() + 100);
+       t.hear();
+       EXPECT_LT(t.loudness(), 1e-4) << "a jump that stands is silent";
+     }},
+    {"after 1000 frames of a display clock 1.6% fast the sound is within a frame of its clip",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 1, 3000);
+       for (int i = 0; i < 1000; ++i) t.frame(41 * ear::kRate / 1000);
+       t.hear();
+       const int lag = mod128(clip->currentFrame() - 1 - t.heard());
+       EXPECT_TRUE(lag <= 1 || lag >= 127) << "heard frame " << t.heard() << " at clip frame " << clip->currentFrame();
+     }},
+    {"the volume mutes the voices already sounding and brings them back",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 1, 3000);
+       t.frames(20);
+       t.mixer.setVolume(0);
+       t.frame();
+       EXPECT_LT(t.loudness(), 1e-4);
+       t.mixer.setVolume(1);
+       t.frame();
+       EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
+       EXPECT_NEAR(ear::level(t.out, ear::lowPitch(mod128(clip->currentFrame() - 1) % 8)), 0.3, 0.05) << "full volume";
+     }},
+    {"stop-all cuts the sound at once; its playing timeline is heard again from its frame",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talk", 1, 3000);
+       t.frames(20);
+       t.mixer.stopAll();
+       t.hear();
+       EXPECT_LT(t.loudness(), 1e-4);
+       t.frame();
+       EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
+     }},
+    {"two timelines sound together; a kept sound is shared and freed with its last user",
+     [](Listening& t) {
+       t.clipWith("talk", 1, 3000, 3000, 1);
+       t.clipWith("beep", 1, 12, 12, 1);
+       t.frames(3);
+       EXPECT_NE(t.heard(), -1) << "the dialogue";
+       EXPECT_GT(ear::level(t.out, kBeep), 0.4) << "the phrase over it";
+       t.clipWith("beep", 1, 12, 12, 2);
+       EXPECT_EQ(t.audio.keptSounds(), 1u);
+       t.mixer.stopOwnedBy(1);
+       EXPECT_EQ(t.audio.keptSounds(), 1u) << "the second owner still uses it";
+       t.frame();
+       EXPECT_GT(ear::level(t.out, kBeep), 0.4) << "the second owner's phrase plays on";
+       EXPECT_EQ(t.heard(), -1) << "the first owner's dialogue has ended";
+       t.mixer.stopOwnedBy(2);
+       EXPECT_EQ(t.audio.keptSounds(), 0u);
+     }},
+    {"an Ogg sound kept decoded plays whole and ends before its span does",
+     [](Listening& t) {
+       t.clipWith("chime", 1, 48, 48);
+       t.frame();
+       EXPECT_GT(ear::level(t.out, kChime), 0.4);
+       t.frames(14);
+       EXPECT_LT(t.loudness(), 1e-3) << "half a second on";
+     }},
+    {"a WAV of another rate and two channels is heard at its own pitch and point",
+     [](Listening& t) {
+       rt::Clip* clip = t.clipWith("talkwav", 1, 400);
+       clip->gotoAndPlay(97);
+       t.hear();
+       EXPECT_EQ(t.heard(), mod128(96));
+       t.frames(30);
+       EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
+     }},
+    {"an unreadable or missing sound is silence",
+     [](Listening& t) {
+       t.clipWith("broken", 1, 48, 48);
+       t.clipWith("missing", 1, 48, 48);
+       t.frames(2);
+       EXPECT_LT(t.loudness(), 1e-4);
+       EXPECT_EQ(t.mixer.voiceCount(), 0u);
+     }},
+};
+
+struct ListeningCases : Listening, ::testing::WithParamInterface<Case> {};
+
+TEST_P(ListeningCases, HeardAsTheTimelinesSay) { GetParam().run(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Mix, ListeningCases, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
+
+// The device itself, on SDL's disk driver: what the mix holds reaches the
+// device, and the device is open only while something sounds.
+struct OnTheDevice : ::testing::Test {
+  fs::path file = soundDir() / "device.raw";
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER), 0) << SDL_GetError();
+  }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER); }
+  // Waits (at most 5 s) until pred holds.
+  static bool waitFor(const std::function<bool()>& pred) {
+    for (int i = 0; i < 1000 && !pred(); ++i) SDL_Delay(5);
+    return pred();
+  }
+};
+
+TEST_F(OnTheDevice, PlaysTheMixAndClosesOnceNothingSounds) {
+  rt::sdl::SdlAudio audio(soundDir(), {.rate = ear::kRate, .device = true, .idleCloseMs = 50});
+  ASSERT_TRUE(audio.open());
+  ASSERT_TRUE(waitFor([&] { return !audio.deviceOpen(); })) << "nothing sounds: the device closes";
+  std::uint32_t beep = audio.start("beep", 0, false);
+  ASSERT_NE(beep, 0u);
+  EXPECT_TRUE(audio.deviceOpen()) << "a start opens it again";
+  ASSERT_TRUE(waitFor([&] { return !audio.sounding(beep); }));
+  ASSERT_TRUE(waitFor([&] { return !audio.deviceOpen(); }));
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> samples;
+  float s = 0;
+  while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+  double loudest = 0;
+  for (std::size_t at = 0; at + ear::kFrame * 2 <= samples.size(); at += ear::kFrame * 2) {
+    loudest = std::max(loudest, ear::level(std::span(samples).subspan(at, ear::kFrame * 2), kBeep));
+  }
+  EXPECT_GT(loudest, 0.4) << samples.size() / 2 << " frames written";
+}
+
+}  // namespace
