@@ -27,6 +27,7 @@ void guarded(std::string_view where, const std::function<void()>& fn) {
 
 // Runs deferred actions (which may defer more) and then destroys the dead.
 void flush() {
+  if (!deferred.empty() || !graveyard.empty()) changes::markDisplay();
   while (!deferred.empty() || !graveyard.empty()) {
     while (!deferred.empty()) {
       std::vector<std::function<void()>> now;
@@ -49,6 +50,11 @@ void flush() {
 }  // namespace
 
 void dispatch(std::string_view where, const std::function<void()>& fn) {
+  changes::markDisplay();
+  dispatchTimeline(where, fn);
+}
+
+void dispatchTimeline(std::string_view where, const std::function<void()>& fn) {
   ++depth;
   guarded(where, fn);
   --depth;
