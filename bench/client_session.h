@@ -59,13 +59,20 @@ class ClientSession {
       s.v_id_unidad_moduloApp = "21";
       s.v_modulo_pasosLeccionesApp = "0";
       s.rutaContenido = "U4/" + id;
+      // Back on the menu first when content is shown, as a student would be.
+      if (s.timeline().currentScene() && s.timeline().currentScene()->name == "LOAD") {
+        s.timeline().gotoAndStop(1, "unidad2");
+      }
       s.timeline().gotoAndPlay(1, "LOAD");
     });
     // The page under the loader goes first; then the new one appears.
+    rt::Ref<rt::Clip> before = loaded_;
     loaded_ = {};
     bool shown = pumpFrames([&] {
-      loaded_ = rt::Ref<rt::Clip>(drive().clip("shell.loader." + id));
-      return static_cast<bool>(loaded_);
+      rt::Clip* now = drive().clip("shell.loader." + id);
+      if (!now || now == before.get()) return false;
+      loaded_ = rt::Ref<rt::Clip>(now);
+      return true;
     });
     return ok(shown, "content " + id + " did not load", error);
   }

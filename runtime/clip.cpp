@@ -19,26 +19,28 @@ std::shared_ptr<const Timeline> oneFrame() {
 PlacementSteps::PlacementSteps(const std::vector<Placement>& placements, Frame totalFrames)
     : count_(placements.size()), total_(totalFrames) {
   std::size_t slots = static_cast<std::size_t>(std::max(totalFrames, 1)) + 2;
-  std::vector<std::vector<int>> enter(slots);
-  std::vector<std::vector<int>> leave(slots);
-  for (std::size_t i = 0; i < placements.size(); ++i) {
-    const Placement& p = placements[i];
-    if (p.first > p.last) continue;
-    // Playing on from frame f - 1 to f: a span entered begins at f, a span
-    // left ended at f - 1.
-    if (p.first >= 2 && p.first <= totalFrames) enter[static_cast<std::size_t>(p.first)].push_back(static_cast<int>(i));
-    if (p.last >= 1 && p.last + 1 <= totalFrames) leave[static_cast<std::size_t>(p.last + 1)].push_back(static_cast<int>(i));
-  }
-  auto flatten = [](const std::vector<std::vector<int>>& lists, std::vector<int>& at, std::vector<int>& all) {
-    at.reserve(lists.size() + 1);
-    for (const auto& l : lists) {
-      at.push_back(static_cast<int>(all.size()));
-      all.insert(all.end(), l.begin(), l.end());
-    }
-    at.push_back(static_cast<int>(all.size()));
+  // Playing on from frame f - 1 to f: a span entered begins at f, a span left
+  // ended at f - 1. Each list is kept in placement order.
+  auto enterFrame = [&](const Placement& p) {
+    return p.first <= p.last && p.first >= 2 && p.first <= totalFrames ? p.first : 0;
   };
-  flatten(enter, enterAt_, enter_);
-  flatten(leave, leaveAt_, leave_);
+  auto leaveFrame = [&](const Placement& p) {
+    return p.first <= p.last && p.last >= 1 && p.last + 1 <= totalFrames ? p.last + 1 : 0;
+  };
+  auto build = [&](auto frameOf, std::vector<int>& at, std::vector<int>& all) {
+    at.assign(slots + 1, 0);
+    for (const Placement& p : placements) {
+      if (Frame f = frameOf(p)) ++at[static_cast<std::size_t>(f) + 1];
+    }
+    for (std::size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+    all.resize(static_cast<std::size_t>(at.back()));
+    std::vector<int> fill(at.begin(), at.end() - 1);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      if (Frame f = frameOf(placements[i])) all[static_cast<std::size_t>(fill[static_cast<std::size_t>(f)]++)] = static_cast<int>(i);
+    }
+  };
+  build(enterFrame, enterAt_, enter_);
+  build(leaveFrame, leaveAt_, leave_);
 }
 
 std::span<const int> PlacementSteps::slice(const std::vector<int>& at, const std::vector<int>& all, Frame frame) {
@@ -148,7 +150,9 @@ void Clip::gotoAndStop(Frame frameInScene, std::string_view scene) {
 void Clip::nextFrame() { jump(clampFrame(current_ + 1), false); }
 void Clip::prevFrame() { jump(clampFrame(current_ - 1), false); }
 
-void Clip::setFrameScript(Frame frame, std::function<void()> script) { scripts_[frame] = std::move(script); }
+void Clip::setFrameScript(Frame frame, std::function<void()> script) {
+  scripts_[frame] = std::make_shared<const std::function<void()>>(std::move(script));
+}
 
 void Clip::clearFrameScript(Frame frame) { scripts_.erase(frame); }
 
@@ -379,13 +383,17 @@ void Clip::silenceTimelineSounds() {
 }
 
 void Clip::runScript(Frame frame) {
+  if (scripts_.empty()) return;
   auto it = scripts_.find(frame);
   if (it == scripts_.end()) return;
-  // Copy: the script may replace itself or destroy this clip's behaviour.
-  std::function<void()> script = it->second;
-  std::string where = className().empty() ? name() : className();
-  where += " frame " + std::to_string(frame);
-  dispatch(where, script);
+  // Hold it: the script may replace itself or destroy this clip's behaviour.
+  std::shared_ptr<const std::function<void()>> script = it->second;
+  dispatchNamed(
+      [this, frame] {
+        std::string where = className().empty() ? name() : className();
+        return where + " frame " + std::to_string(frame);
+      },
+      *script);
 }
 
 }  // namespace rt

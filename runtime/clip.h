@@ -192,7 +192,7 @@ class Clip : public Container {
   Frame placedFrame_ = 0;
   std::uint64_t placedEdits_ = 0;
   unsigned long long lastTick_ = 0;
-  std::map<Frame, std::function<void()>> scripts_;
+  std::map<Frame, std::shared_ptr<const std::function<void()>>> scripts_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   struct TimelineVoice {
     VoiceId voice = 0;

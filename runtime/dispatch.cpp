@@ -15,14 +15,19 @@ int depth = 0;
 std::vector<std::function<void()>> deferred;
 std::vector<std::unique_ptr<DisplayObject>> graveyard;
 
-void guarded(std::string_view where, const std::function<void()>& fn) {
+template <class Where>
+void guardedAs(const Where& where, const std::function<void()>& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    logError(where, e.what());
+    logError(where(), e.what());
   } catch (...) {
-    logError(where, "unknown exception");
+    logError(where(), "unknown exception");
   }
+}
+
+void guarded(std::string_view where, const std::function<void()>& fn) {
+  guardedAs([where] { return where; }, fn);
 }
 
 // Runs deferred actions (which may defer more) and then destroys the dead.
@@ -52,6 +57,14 @@ void flush() {
 void dispatch(std::string_view where, const std::function<void()>& fn) {
   changes::markDisplay();
   dispatchTimeline(where, fn);
+}
+
+void dispatchNamed(const std::function<std::string()>& where, const std::function<void()>& fn) {
+  changes::markDisplay();
+  ++depth;
+  guardedAs(where, fn);
+  --depth;
+  if (depth == 0) flush();
 }
 
 void dispatchTimeline(std::string_view where, const std::function<void()>& fn) {

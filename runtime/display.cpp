@@ -195,11 +195,6 @@ Container::~Container() {
   }
 }
 
-DisplayObject* Container::childAt(int index) const {
-  if (index < 0 || index >= numChildren()) return nullptr;
-  return children_[static_cast<size_t>(index)].get();
-}
-
 DisplayObject* Container::childByName(std::string_view name) const {
   for (const auto& c : children_) {
     if (c->name() == name) return c.get();

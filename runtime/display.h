@@ -209,7 +209,10 @@ class Container : public DisplayObject {
   // Counts adds and removes of children and changes of their placement.
   std::uint64_t childEdits() const { return childEdits_; }
   // nullptr when out of range.
-  DisplayObject* childAt(int index) const;
+  DisplayObject* childAt(int index) const {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    return children_[static_cast<std::size_t>(index)].get();
+  }
   // The first child with that instance name, or nullptr.
   DisplayObject* childByName(std::string_view name) const;
   // Index of a direct child, or -1.

@@ -24,8 +24,8 @@ Stage::~Stage() {
 
 namespace {
 
-void collectClips(DisplayObject& obj, std::vector<Ref<Clip>>& out) {
-  if (obj.kind() == DisplayObject::Kind::Clip) out.emplace_back(static_cast<Clip*>(&obj));
+void collectClips(DisplayObject& obj, std::vector<Clip*>& out) {
+  if (obj.kind() == DisplayObject::Kind::Clip) out.push_back(static_cast<Clip*>(&obj));
   if (auto* c = obj.asContainer()) {
     for (int i = 0; i < c->numChildren(); ++i) collectClips(*c->childAt(i), out);
   }
@@ -40,11 +40,14 @@ void collectFrameListeners(DisplayObject& obj, std::vector<Ref<DisplayObject>>& 
 
 }  // namespace
 
-const std::vector<Ref<Clip>>& Stage::clipsOnStage() {
+const std::vector<Stage::ClipOnStage>& Stage::clipsOnStage() {
   // Never rebuilt under a walk of it (a tick asked for from inside a tick).
   if (!ticking_ && (!clipsValid_ || clipsAt_ != changes::structure())) {
+    std::vector<Clip*> found;
+    found.reserve(clips_.size());
+    for (int i = 0; i < numChildren(); ++i) collectClips(*childAt(i), found);
     clips_.clear();
-    for (int i = 0; i < numChildren(); ++i) collectClips(*childAt(i), clips_);
+    for (Clip* c : found) clips_.push_back({c, Ref<Clip>(c)});
     clipsAt_ = changes::structure();
     clipsValid_ = true;
   }
@@ -72,8 +75,9 @@ const std::vector<Ref<DisplayObject>>& Stage::frameListenersOnStage() {
 bool Stage::hasFrameWork() {
   if (frameRate_ <= 0) return false;
   if (!frameListenersOnStage().empty()) return true;
-  for (const auto& ref : clipsOnStage()) {
-    Clip* clip = ref.get();
+  for (const auto& entry : clipsOnStage()) {
+    // Between ticks the list is as current as the display's shape.
+    Clip* clip = clipsAt_ == changes::structure() ? entry.clip : entry.ref.get();
     if (clip && clip->isPlaying() && clip->totalFrames() > 1) return true;
   }
   return false;
@@ -85,13 +89,13 @@ bool Stage::tick() {
   // The clips on the stage when the frame begins, in display order, parents
   // before children. While the display keeps its shape every one of them is
   // still on this stage; once it changes each is looked up again.
-  std::uint64_t shape = changes::structure();
-  const std::vector<Ref<Clip>>& clips = clipsOnStage();
+  const std::vector<ClipOnStage>& clips = clipsOnStage();
   ticking_ = true;
   for (std::size_t i = 0; i < clips.size(); ++i) {
-    Clip* clip = clips[i].get();
+    bool sameShape = clipsAt_ == changes::structure();
+    Clip* clip = sameShape ? clips[i].clip : clips[i].ref.get();
     if (!clip || !clip->isPlaying() || clip->lastEnteredTick() == tickSerial_) continue;
-    if (shape != changes::structure() && clip->stage() != this) continue;
+    if (!sameShape && clip->stage() != this) continue;
     dispatchTimeline("tick", [clip] { clip->advance(); });
     // A script may have set the frame rate to 0: the rest of this frame still
     // moves, as the display frame had begun.

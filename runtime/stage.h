@@ -96,7 +96,11 @@ class Stage : public Container {
   void bubble(DisplayObject* from, const PointerEvent& ev);
   // Every clip on the stage, and every object with a per-frame listener, in
   // display order; kept while the display keeps its shape.
-  const std::vector<Ref<Clip>>& clipsOnStage();
+  struct ClipOnStage {
+    Clip* clip;  // valid while changes::structure() stays as the list was made
+    Ref<Clip> ref;
+  };
+  const std::vector<ClipOnStage>& clipsOnStage();
   const std::vector<Ref<DisplayObject>>& frameListenersOnStage();
 
   Services services_;
@@ -116,7 +120,7 @@ class Stage : public Container {
   Point dragOffset_;
   std::string cursor_ = "auto";
 
-  std::vector<Ref<Clip>> clips_;
+  std::vector<ClipOnStage> clips_;
   std::uint64_t clipsAt_ = 0;
   bool clipsValid_ = false;
   bool ticking_ = false;
