@@ -8,8 +8,8 @@ namespace rt::sdl {
 namespace {
 
 // Longest wait between steps when nothing is due: a still screen wakes at
-// most twice a second.
-constexpr std::int64_t kLongestWaitMs = 500;
+// most once a second.
+constexpr std::int64_t kLongestWaitMs = 1000;
 
 bool redrawEvent(const SDL_Event& e) {
   return e.type == SDL_WINDOWEVENT &&

@@ -2,7 +2,7 @@
 // The window's run: wait for input, the next due frame (only while a tick
 // has work), a timer or a reply (only while a call is in flight); feed the
 // input to the stage, step the main loop, then draw when something may have
-// changed what is shown. A screen that stands still sleeps: at most two
+// changed what is shown. A screen that stands still sleeps: at most one
 // wake-ups a second and no drawing.
 
 #include <cstdint>
