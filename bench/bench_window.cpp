@@ -47,6 +47,42 @@ struct VideoUp {
   }
 };
 
+// The window, or nullptr with the benchmark skipped.
+std::unique_ptr<rt::sdl::SdlVideo> openVideo(benchmark::State& state) {
+  std::string error;
+  auto video = rt::sdl::SdlVideo::open("bench", &error);
+  if (!video) state.SkipWithError(error.c_str());
+  return video;
+}
+
+// The window's renderer and the client on the simulator, at the login screen.
+struct WindowedClient {
+  VideoUp sdl;
+  std::unique_ptr<rt::sdl::SdlVideo> video;
+  benchsession::ClientSession session;
+  // False (and the benchmark skipped) when any part did not start.
+  bool open(benchmark::State& state) {
+    std::string error = sdl.up ? "" : SDL_GetError();
+    if (sdl.up) video = rt::sdl::SdlVideo::open("bench", &error);
+    if (!video || !session.start(&error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    video->painter().setAssetRoot(app::defaultAssetRoot());
+    return true;
+  }
+};
+
+// The client core as the window runs it: the SDL clock, no sound.
+struct WindowCore {
+  rt::sdl::SdlClock clock;
+  rt::sdl::SdlExit exit;
+  rt::Stage stage{{nullptr, &clock, nullptr, nullptr, &exit}};
+  rt::MainLoop loop{stage};
+  std::unique_ptr<app::ClientCore> core = app::buildClientCore(stage, loop, {});
+  ~WindowCore() { core.reset(); }
+};
+
 void BM_StartToFirstFrame(benchmark::State& state) {
   std::string label;
   double first = 0;
@@ -57,26 +93,19 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       return;
     }
     {
-      std::string error;
-      auto video = rt::sdl::SdlVideo::open("bench", &error);
+      auto video = openVideo(state);
       if (!video) {
-        state.SkipWithError(error.c_str());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
       }
-      rt::sdl::SdlClock clock;
-      rt::sdl::SdlExit exit;
-      rt::Stage stage({nullptr, &clock, nullptr, nullptr, &exit});
-      rt::MainLoop loop(stage);
-      auto core = app::buildClientCore(stage, loop, {});
+      WindowCore c;
       video->painter().setAssetRoot(app::defaultAssetRoot());
-      loop.step(clock.millis());
-      video->present(stage);
+      c.loop.step(c.clock.millis());
+      video->present(c.stage);
       double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       state.SetIterationTime(took);
       if (first == 0) first = took * 1000;
       label = rendererName(*video);
-      core.reset();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -89,19 +118,15 @@ BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark:
 
 // The client with L4P3 loaded, drawn into the window over and over.
 void BM_CpuPerDrawnFrameL4P3(benchmark::State& state) {
-  VideoUp sdl;
-  if (!sdl.up) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
+  WindowedClient w;
+  if (!w.open(state)) return;
   std::string error;
-  auto video = rt::sdl::SdlVideo::open("bench", &error);
-  benchsession::ClientSession s;
-  if (!video || !s.start(&error) || !s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
+  auto& s = w.session;
+  auto& video = w.video;
+  if (!s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  video->painter().setAssetRoot(app::defaultAssetRoot());
   video->present(s.stage());  // the first frame fills the caches
   double cpu0 = cpuSeconds();
   std::int64_t frames = 0;
@@ -123,17 +148,10 @@ void BM_IdleAfterOpening(benchmark::State& state) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  std::string error;
-  auto video = rt::sdl::SdlVideo::open("bench", &error);
-  if (!video) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  rt::sdl::SdlClock clock;
-  rt::sdl::SdlExit exit;
-  rt::Stage stage({nullptr, &clock, nullptr, nullptr, &exit});
-  rt::MainLoop loop(stage);
-  auto core = app::buildClientCore(stage, loop, {});
+  auto video = openVideo(state);
+  if (!video) return;
+  WindowCore c;
+  auto& [clock, exit, stage, loop, core] = c;
   video->painter().setAssetRoot(app::defaultAssetRoot());
   for (int i = 0; i < 600 && core->shell() && stage.childAt(0) &&
                   static_cast<rt::Clip*>(stage.childAt(0))->currentFrame() != shell::kFrameLogin;
@@ -155,26 +173,17 @@ void BM_IdleAfterOpening(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(stats.draws);
   }
   state.SetLabel(rendererName(*video));
-  core.reset();
 }
 BENCHMARK(BM_IdleAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // PSS of this process with the window's renderer: at the login screen, and
 // with L4P3 loaded and drawn (the simulator's threads are in the figure too).
 void BM_PssLoginAndL4P3(benchmark::State& state) {
-  VideoUp sdl;
-  if (!sdl.up) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
+  WindowedClient w;
+  if (!w.open(state)) return;
   std::string error;
-  auto video = rt::sdl::SdlVideo::open("bench", &error);
-  benchsession::ClientSession s;
-  if (!video || !s.start(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  video->painter().setAssetRoot(app::defaultAssetRoot());
+  auto& s = w.session;
+  auto& video = w.video;
   for (auto _ : state) {
     video->present(s.stage());
     state.counters["pss_login_mb"] = benchsession::pssKb() / 1024.0;
