@@ -151,10 +151,27 @@ void Clip::nextFrame() { jump(clampFrame(current_ + 1), false); }
 void Clip::prevFrame() { jump(clampFrame(current_ - 1), false); }
 
 void Clip::setFrameScript(Frame frame, std::function<void()> script) {
-  scripts_[frame] = std::make_shared<const std::function<void()>>(std::move(script));
+  auto it = scriptAt(frame);
+  if (it != scripts_.end() && it->first == frame) {
+    it->second = std::move(script);
+    return;
+  }
+  if (scripts_.capacity() == 0) {
+    scripts_.reserve(4);
+    it = scripts_.begin();
+  }
+  scripts_.insert(it, {frame, std::move(script)});
 }
 
-void Clip::clearFrameScript(Frame frame) { scripts_.erase(frame); }
+void Clip::clearFrameScript(Frame frame) {
+  auto it = scriptAt(frame);
+  if (it != scripts_.end() && it->first == frame) scripts_.erase(it);
+}
+
+std::vector<Clip::FrameScript>::iterator Clip::scriptAt(Frame frame) {
+  return std::lower_bound(scripts_.begin(), scripts_.end(), frame,
+                          [](const FrameScript& s, Frame f) { return s.first < f; });
+}
 
 void Clip::start() {
   if (started_) return;
@@ -384,16 +401,16 @@ void Clip::silenceTimelineSounds() {
 
 void Clip::runScript(Frame frame) {
   if (scripts_.empty()) return;
-  auto it = scripts_.find(frame);
-  if (it == scripts_.end()) return;
-  // Hold it: the script may replace itself or destroy this clip's behaviour.
-  std::shared_ptr<const std::function<void()>> script = it->second;
+  auto it = scriptAt(frame);
+  if (it == scripts_.end() || it->first != frame) return;
+  // Copy: the script may replace itself or destroy this clip's behaviour.
+  std::function<void()> script = it->second;
   dispatchNamed(
       [this, frame] {
         std::string where = className().empty() ? name() : className();
         return where + " frame " + std::to_string(frame);
       },
-      *script);
+      script);
 }
 
 }  // namespace rt

@@ -7,7 +7,7 @@
 // passes over run nothing; a jump to the frame already shown runs nothing.
 
 #include <functional>
-#include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <span>
@@ -192,7 +192,10 @@ class Clip : public Container {
   Frame placedFrame_ = 0;
   std::uint64_t placedEdits_ = 0;
   unsigned long long lastTick_ = 0;
-  std::map<Frame, std::shared_ptr<const std::function<void()>>> scripts_;
+  // By frame, ascending.
+  using FrameScript = std::pair<Frame, std::function<void()>>;
+  std::vector<FrameScript> scripts_;
+  std::vector<FrameScript>::iterator scriptAt(Frame frame);
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   struct TimelineVoice {
     VoiceId voice = 0;
