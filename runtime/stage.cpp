@@ -55,21 +55,21 @@ const std::vector<Stage::ClipOnStage>& Stage::clipsOnStage() {
 }
 
 const std::vector<Ref<DisplayObject>>& Stage::frameListenersOnStage() {
-  if (ticking_) return listeners_;
+  if (ticking_) return listening_;
   if (changes::frameListenerObjects() == 0) {
-    listeners_.clear();
+    listening_.clear();
     listenersValid_ = false;
-    return listeners_;
+    return listening_;
   }
   if (!listenersValid_ || listenersAt_ != changes::structure() ||
       listenerSerial_ != changes::frameListeners()) {
-    listeners_.clear();
-    for (int i = 0; i < numChildren(); ++i) collectFrameListeners(*childAt(i), listeners_);
+    listening_.clear();
+    for (int i = 0; i < numChildren(); ++i) collectFrameListeners(*childAt(i), listening_);
     listenersAt_ = changes::structure();
     listenerSerial_ = changes::frameListeners();
     listenersValid_ = true;
   }
-  return listeners_;
+  return listening_;
 }
 
 bool Stage::hasFrameWork() {

@@ -124,7 +124,7 @@ class Stage : public Container {
   std::uint64_t clipsAt_ = 0;
   bool clipsValid_ = false;
   bool ticking_ = false;
-  std::vector<Ref<DisplayObject>> listeners_;
+  std::vector<Ref<DisplayObject>> listening_;
   std::uint64_t listenersAt_ = 0;
   std::uint64_t listenerSerial_ = 0;
   bool listenersValid_ = false;
