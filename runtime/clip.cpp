@@ -334,7 +334,8 @@ bool Clip::placeChild(std::size_t pi, int insertAt) {
   child->setPosition(p.x, p.y);
   child->setPlacement(static_cast<int>(pi), p.depth);
   DisplayObject* placed = addAt(std::move(child), insertAt);
-  if (auto* clip = dynamic_cast<Clip*>(placed)) {
+  if (placed && placed->kind() == Kind::Clip) {
+    auto* clip = static_cast<Clip*>(placed);
     if (clip->soundOwner_ == 0) clip->soundOwner_ = soundOwner_;
     clip->start();
   }
