@@ -38,7 +38,13 @@ class ShellCore final : public ClientCore {
     app_.content.scheduler = &scheduler_;
     app_.content.services = servicesOf(stage);
     app_.content.app = &app_;
-    loop.addPoller([this] { http_.poll(); });
+    // Replies are polled for while a call is in flight, and at once when an
+    // outcome already waits (a refused start's failure); otherwise never.
+    loop.addPoller([this] { http_.poll(); },
+                   [this] {
+                     if (http_.outcomeReady()) return std::int64_t{0};
+                     return http_.inFlight() > 0 ? rt::MainLoop::kDefaultPollMs : std::int64_t{-1};
+                   });
     scheduler_.attach(loop);
 
     static bool registered = false;

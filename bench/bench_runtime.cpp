@@ -1,58 +1,75 @@
-// Cost of one display tick over a page-sized tree: about 500 objects, of
-// which a few dozen are playing clips with placed children.
+// Cost of the display tick on the heaviest real page, L1P3, loaded by the
+// whole client the way a lesson button loads it (against the platform
+// simulator in-process): the first frames after the load, and the median
+// tick while the page plays on to where it waits for its answers.
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
-#include "runtime/stage.h"
+#include "bench/client_session.h"
 
 namespace {
 
-std::unique_ptr<rt::Clip> pageTree(int& count) {
-  auto pageTl = std::make_shared<rt::Timeline>();
-  pageTl->totalFrames = 200;
-  auto page = std::make_unique<rt::Clip>(pageTl);
-  ++count;
-  auto clipTl = std::make_shared<rt::Timeline>();
-  clipTl->totalFrames = 60;
-  for (int i = 0; i < 4; ++i) {
-    rt::Placement p;
-    p.name = "part" + std::to_string(i);
-    p.first = 1 + i * 10;
-    p.last = 40 + i * 5;
-    p.depth = i;
-    p.make = [] { return std::make_unique<rt::Shape>(); };
-    clipTl->placements.push_back(p);
-  }
-  for (int c = 0; c < 40; ++c) {
-    auto clip = std::make_unique<rt::Clip>(clipTl);
-    clip->setFrameScript(30, [] {});
-    ++count;
-    auto* raw = page->add(std::move(clip));
-    for (int s = 0; s < 10; ++s) {
-      raw->add(std::make_unique<rt::Shape>());
-      ++count;
-    }
-  }
-  for (int s = 0; s < 60; ++s) {
-    page->add(std::make_unique<rt::TextField>());
-    ++count;
-  }
-  return page;
+constexpr int kFirstFrames = 5;
+constexpr int kLoads = 5;
+
+double microsOf(const std::function<void()>& fn) {
+  auto t0 = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_TickPageSizedTree(benchmark::State& state) {
-  rt::Stage stage;
-  int count = 0;
-  rt::Clip* page = stage.add(pageTree(count));
-  page->start();
-  for (int i = 0; i < page->numChildren(); ++i) {
-    if (auto* c = dynamic_cast<rt::Clip*>(page->childAt(i))) c->start();
-  }
-  for (auto _ : state) stage.tick();
-  state.counters["objects"] = count;
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
-BENCHMARK(BM_TickPageSizedTree)->Unit(benchmark::kMicrosecond);
+
+// One step as the window makes it: outcomes polled, the clock moved a frame,
+// then the timed tick.
+double timedStep(benchsession::ClientSession& s, rt::ManualClock& clock) {
+  clock.advance(42);
+  s.loop().poll();
+  return microsOf([&] { s.stage().tick(); });
+}
+
+void BM_TickL1P3(benchmark::State& state) {
+  benchsession::ClientSession s;
+  std::string error;
+  if (!s.start(&error) || !s.toUnitMenu(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto& clock = dynamic_cast<rt::ManualClock&>(s.stage().clock());
+  std::vector<double> firstMax;   // per load: the dearest of its first frames
+  std::vector<double> firstAll;   // every first frame of every load
+  std::vector<double> playing;    // the ticks after those, until the page waits
+  for (auto _ : state) {
+    for (int load = 0; load < kLoads; ++load) {
+      if (!s.load("L1P3", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
+      double worst = 0;
+      for (int i = 0; i < kFirstFrames; ++i) {
+        double us = timedStep(s, clock);
+        firstAll.push_back(us);
+        worst = std::max(worst, us);
+      }
+      firstMax.push_back(worst);
+      for (int i = 0; i < 400 && s.page() && s.page()->isPlaying(); ++i) playing.push_back(timedStep(s, clock));
+    }
+  }
+  state.counters["tick_median_us"] = median(playing);
+  state.counters["tick_median_goal_us"] = 5;
+  state.counters["first_frames_median_us"] = median(firstAll);
+  state.counters["first_frames_max_us"] = median(firstMax);
+  state.counters["first_frames_goal_us"] = 20;
+  state.counters["ticks_timed"] = static_cast<double>(playing.size());
+}
+BENCHMARK(BM_TickL1P3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

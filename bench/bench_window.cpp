@@ -1,20 +1,203 @@
-// The window's costs: one frame of a page-sized display list drawn with the
-// software renderer (aim: under 4 ms), and the CPU the window loop spends on a
-// screen that stands still (aim: under 1% of one core).
+// The window's costs, each with the renderer the window really uses (under
+// CTest the dummy video driver; under a display, whatever SdlVideo picks
+// there; the label names it):
+//  - start to first frame: SDL video up, the window and renderer opened, the
+//    client core built and its first frame presented (aim: 50 ms);
+//  - CPU per drawn frame with the largest page (L4P3) loaded, threads of the
+//    renderer included (aim: 1.5 ms);
+//  - a still screen after the opening sequence (the login screen): wake-ups
+//    a second and CPU as % of one core (aims: 2 a second, 0.1 %);
+//  - PSS at the login screen and with L4P3 loaded (aim: 25 MB);
+//  - a page-sized frame on an off-screen canvas, for comparison.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "app/client_core.h"
+#include "bench/client_session.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
 
 namespace {
+
+double cpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string rendererName(rt::sdl::SdlVideo& video) {
+  SDL_RendererInfo info{};
+  SDL_Renderer* r = SDL_GetRenderer(video.window());
+  if (!r || SDL_GetRendererInfo(r, &info) != 0) return "?";
+  return std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + "/" + info.name;
+}
+
+// SDL video for the length of a benchmark.
+struct VideoUp {
+  bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  ~VideoUp() {
+    if (up) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+// The window, or nullptr with the benchmark skipped.
+std::unique_ptr<rt::sdl::SdlVideo> openVideo(benchmark::State& state) {
+  std::string error;
+  auto video = rt::sdl::SdlVideo::open("bench", &error);
+  if (!video) state.SkipWithError(error.c_str());
+  return video;
+}
+
+// The window's renderer and the client on the simulator, at the login screen.
+struct WindowedClient {
+  VideoUp sdl;
+  std::unique_ptr<rt::sdl::SdlVideo> video;
+  benchsession::ClientSession session;
+  // False (and the benchmark skipped) when any part did not start.
+  bool open(benchmark::State& state) {
+    std::string error = sdl.up ? "" : SDL_GetError();
+    if (sdl.up) video = rt::sdl::SdlVideo::open("bench", &error);
+    if (!video || !session.start(&error)) {
+      state.SkipWithError(error.c_str());
+      return false;
+    }
+    video->painter().setAssetRoot(app::defaultAssetRoot());
+    return true;
+  }
+};
+
+// The client core as the window runs it: the SDL clock, no sound.
+struct WindowCore {
+  rt::sdl::SdlClock clock;
+  rt::sdl::SdlExit exit;
+  rt::Stage stage{{nullptr, &clock, nullptr, nullptr, &exit}};
+  rt::MainLoop loop{stage};
+  std::unique_ptr<app::ClientCore> core = app::buildClientCore(stage, loop, {});
+  ~WindowCore() { core.reset(); }
+};
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  std::string label;
+  double first = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      state.SkipWithError(SDL_GetError());
+      return;
+    }
+    {
+      auto video = openVideo(state);
+      if (!video) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+      }
+      WindowCore c;
+      video->painter().setAssetRoot(app::defaultAssetRoot());
+      c.loop.step(c.clock.millis());
+      video->present(c.stage);
+      double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      state.SetIterationTime(took);
+      if (first == 0) first = took * 1000;
+      label = rendererName(*video);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  state.SetLabel(label);
+  // The first start also loads the renderer's libraries, as a real start does.
+  state.counters["first_start_ms"] = first;
+  state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The client with L4P3 loaded, drawn into the window over and over.
+void BM_CpuPerDrawnFrameL4P3(benchmark::State& state) {
+  WindowedClient w;
+  if (!w.open(state)) return;
+  std::string error;
+  auto& s = w.session;
+  auto& video = w.video;
+  if (!s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  video->present(s.stage());  // the first frame fills the caches
+  double cpu0 = cpuSeconds();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    video->present(s.stage());
+    ++frames;
+  }
+  state.counters["cpu_ms_per_frame"] = 1000.0 * (cpuSeconds() - cpu0) / static_cast<double>(frames);
+  state.counters["goal_ms"] = 1.5;
+  state.SetLabel(rendererName(*video));
+}
+BENCHMARK(BM_CpuPerDrawnFrameL4P3)->Unit(benchmark::kMillisecond);
+
+// The window loop on the login screen, after the opening sequence has run
+// (stepped headless), standing still for 3 s.
+void BM_IdleAfterOpening(benchmark::State& state) {
+  VideoUp sdl;
+  if (!sdl.up) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  auto video = openVideo(state);
+  if (!video) return;
+  WindowCore c;
+  auto& [clock, exit, stage, loop, core] = c;
+  video->painter().setAssetRoot(app::defaultAssetRoot());
+  for (int i = 0; i < 600 && core->shell() && stage.childAt(0) &&
+                  static_cast<rt::Clip*>(stage.childAt(0))->currentFrame() != shell::kFrameLogin;
+       ++i) {
+    loop.stepNow();
+  }
+  for (auto _ : state) {
+    // The first draws happen before the measured run.
+    rt::sdl::runWindowLoop(*video, loop, clock, exit, {clock.millis() + 300});
+    double cpu0 = cpuSeconds();
+    std::uint64_t t0 = clock.millis();
+    auto stats = rt::sdl::runWindowLoop(*video, loop, clock, exit, {t0 + 3000});
+    double wall = static_cast<double>(clock.millis() - t0) / 1000.0;
+    state.counters["idle_cpu_pct"] = 100.0 * (cpuSeconds() - cpu0) / wall;
+    state.counters["idle_cpu_goal_pct"] = 0.1;
+    state.counters["wakeups_per_s"] = static_cast<double>(stats.steps) / wall;
+    state.counters["wakeups_goal_per_s"] = 2;
+    state.counters["ticks"] = static_cast<double>(stats.ticks);
+    state.counters["draws"] = static_cast<double>(stats.draws);
+  }
+  state.SetLabel(rendererName(*video));
+}
+BENCHMARK(BM_IdleAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// PSS of this process with the window's renderer: at the login screen, and
+// with L4P3 loaded and drawn (the simulator's threads are in the figure too).
+void BM_PssLoginAndL4P3(benchmark::State& state) {
+  WindowedClient w;
+  if (!w.open(state)) return;
+  std::string error;
+  auto& s = w.session;
+  auto& video = w.video;
+  for (auto _ : state) {
+    video->present(s.stage());
+    state.counters["pss_login_mb"] = benchsession::pssKb() / 1024.0;
+    if (!s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    video->present(s.stage());
+    state.counters["pss_l4p3_mb"] = benchsession::pssKb() / 1024.0;
+  }
+  state.counters["goal_mb"] = 25;
+  state.SetLabel(rendererName(*video));
+}
+BENCHMARK(BM_PssLoginAndL4P3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 template <class T>
 T* placeAt(rt::Container& in, rt::Rect box, double x, double y) {
@@ -24,61 +207,22 @@ T* placeAt(rt::Container& in, rt::Rect box, double x, double y) {
   return in.add(std::move(obj));
 }
 
-// A lesson page: full background, a frame of panels, 40 captioned boxes in
-// clips, 8 buttons, 12 text fields (some wrapped HTML), 4 input fields.
-void buildPage(rt::Stage& stage) {
+// A page-sized display list with wrapped HTML text, typed into every frame,
+// on an off-screen canvas.
+void BM_OffscreenFrameWhileTyping(benchmark::State& state) {
+  rt::Stage stage;
   auto* page = placeAt<rt::Clip>(stage, {}, 0, 0);
   placeAt<rt::Shape>(*page, {0, 0, 1024, 600}, 0, 0)->fill = 0x203040;
-  for (int i = 0; i < 6; ++i) placeAt<rt::Shape>(*page, {0, 0, 320, 180}, 20 + (i % 3) * 330, 60 + (i / 3) * 200);
   for (int i = 0; i < 40; ++i) {
-    auto* clip = placeAt<rt::Clip>(*page, {}, 30 + (i % 10) * 98, 420 + (i / 10) * 40);
-    auto* s = placeAt<rt::Shape>(*clip, {0, 0, 90, 34}, 0, 0);
-    s->fill = 0x3355CC + static_cast<std::uint32_t>(i);
+    auto* s = placeAt<rt::Shape>(*page, {0, 0, 90, 34}, 30 + (i % 10) * 98, 420 + (i / 10) * 40);
     s->caption = "item " + std::to_string(i);
-    s->captionColor = 0xFFFFFF;
   }
-  for (int i = 0; i < 8; ++i) placeAt<rt::Button>(*page, {0, 0, 40, 30}, 20 + i * 48, 10)->caption = std::to_string(i + 1);
   for (int i = 0; i < 12; ++i) {
     auto* t = placeAt<rt::TextField>(*page, {0, 0, 300, 80}, 30 + (i % 3) * 330, 70 + (i / 3) * 90);
     t->multiline = true;
     t->wordWrap = true;
-    t->style.size = 14;
-    if (i % 2) {
-      t->setHtmlText("<p><b>Dialogue.</b> Good <i>morning</i>, Mr. Smith. <font color=\"#CC0000\">How</font> are "
-                     "you today? I am fine, thank you.</p>");
-    } else {
-      t->setText("Read the dialogue and write the missing words in the boxes below.");
-    }
+    t->setHtmlText("<p><b>Dialogue.</b> Good <i>morning</i>, Mr. Smith. How are you today?</p>");
   }
-  for (int i = 0; i < 4; ++i) {
-    auto* in = placeAt<rt::TextField>(*page, {0, 0, 200, 28}, 600 + (i % 2) * 210, 10 + (i / 2) * 0);
-    in->input = true;
-    in->border = true;
-    in->drawBackground = true;
-    in->setText("answer " + std::to_string(i));
-  }
-}
-
-void BM_DrawPageFrame(benchmark::State& state) {
-  rt::Stage stage;
-  buildPage(stage);
-  auto canvas = rt::sdl::OffscreenCanvas::make();
-  if (!canvas) {
-    state.SkipWithError("no off-screen canvas");
-    return;
-  }
-  canvas->draw(stage);  // first frame fills the caches
-  for (auto _ : state) {
-    canvas->draw(stage);
-    benchmark::DoNotOptimize(canvas->pixel(10, 10));
-  }
-}
-BENCHMARK(BM_DrawPageFrame)->Unit(benchmark::kMillisecond);
-
-// As above while one field changes every frame, as when typing.
-void BM_DrawPageFrameWhileTyping(benchmark::State& state) {
-  rt::Stage stage;
-  buildPage(stage);
   auto* field = placeAt<rt::TextField>(stage, {0, 0, 300, 30}, 600, 300);
   field->input = true;
   auto canvas = rt::sdl::OffscreenCanvas::make();
@@ -93,50 +237,8 @@ void BM_DrawPageFrameWhileTyping(benchmark::State& state) {
     if (field->text().size() > 30) field->setText("");
     canvas->draw(stage);
   }
+  state.counters["goal_ms"] = 1.5;
 }
-BENCHMARK(BM_DrawPageFrameWhileTyping)->Unit(benchmark::kMillisecond);
-
-double cpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The window loop on the demo screen standing still at 24 frames per second
-// for 2 s (dummy video driver); reports CPU time as % of one core.
-void BM_IdleWindowLoopCpu(benchmark::State& state) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  {
-    std::string error;
-    auto video = rt::sdl::SdlVideo::open("bench", &error);
-    if (!video) {
-      state.SkipWithError(error.c_str());
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      return;
-    }
-    rt::sdl::SdlClock clock;
-    rt::sdl::SdlExit exit;
-    rt::Stage stage({nullptr, &clock, nullptr, nullptr, &exit});
-    rt::MainLoop loop(stage);
-    auto core = app::buildClientCore(stage, loop, {});
-    for (auto _ : state) {
-      // The first draws happen before the measured run.
-      rt::sdl::runWindowLoop(*video, loop, clock, exit, {clock.millis() + 200});
-      double cpu0 = cpuSeconds();
-      std::uint64_t t0 = clock.millis();
-      auto stats = rt::sdl::runWindowLoop(*video, loop, clock, exit, {t0 + 2000});
-      double wall = static_cast<double>(clock.millis() - t0) / 1000.0;
-      state.counters["idle_cpu_pct"] = 100.0 * (cpuSeconds() - cpu0) / wall;
-      state.counters["ticks"] = static_cast<double>(stats.ticks);
-      state.counters["draws"] = static_cast<double>(stats.draws);
-    }
-    core.reset();
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-BENCHMARK(BM_IdleWindowLoopCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffscreenFrameWhileTyping)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,1 +1,1 @@
-client_bench(bench_runtime SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_runtime.cpp LIBS client_runtime)
+client_bench(bench_runtime SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_runtime.cpp LIBS client_drive platform_sim)

@@ -21,6 +21,47 @@ std::shared_ptr<const Timeline> oneFrame() {
 }
 }  // namespace
 
+PlacementSteps::PlacementSteps(const std::vector<Placement>& placements, Frame totalFrames)
+    : count_(placements.size()), total_(totalFrames) {
+  std::size_t slots = static_cast<std::size_t>(std::max(totalFrames, 1)) + 2;
+  // Playing on from frame f - 1 to f: a span entered begins at f, a span left
+  // ended at f - 1. Each list is kept in placement order.
+  auto enterFrame = [&](const Placement& p) {
+    return p.first <= p.last && p.first >= 2 && p.first <= totalFrames ? p.first : 0;
+  };
+  auto leaveFrame = [&](const Placement& p) {
+    return p.first <= p.last && p.last >= 1 && p.last + 1 <= totalFrames ? p.last + 1 : 0;
+  };
+  auto build = [&](auto frameOf, std::vector<int>& at, std::vector<int>& all) {
+    at.assign(slots + 1, 0);
+    for (const Placement& p : placements) {
+      if (Frame f = frameOf(p)) ++at[static_cast<std::size_t>(f) + 1];
+    }
+    for (std::size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+    all.resize(static_cast<std::size_t>(at.back()));
+    std::vector<int> fill(at.begin(), at.end() - 1);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      if (Frame f = frameOf(placements[i])) all[static_cast<std::size_t>(fill[static_cast<std::size_t>(f)]++)] = static_cast<int>(i);
+    }
+  };
+  build(enterFrame, enterAt_, enter_);
+  build(leaveFrame, leaveAt_, leave_);
+}
+
+std::span<const int> PlacementSteps::slice(const std::vector<int>& at, const std::vector<int>& all, Frame frame) {
+  if (frame < 0 || static_cast<std::size_t>(frame) + 1 >= at.size()) return {};
+  auto from = static_cast<std::size_t>(at[static_cast<std::size_t>(frame)]);
+  auto to = static_cast<std::size_t>(at[static_cast<std::size_t>(frame) + 1]);
+  return {all.data() + from, to - from};
+}
+
+const PlacementSteps& Timeline::placementSteps() const {
+  if (!steps_ || !steps_->fits(placements, totalFrames)) {
+    steps_ = std::make_shared<const PlacementSteps>(placements, totalFrames);
+  }
+  return *steps_;
+}
+
 std::optional<Frame> Timeline::frameOfLabel(std::string_view label) const {
   for (const auto& l : labels) {
     if (l.name == label) return l.frame;
@@ -114,9 +155,28 @@ void Clip::gotoAndStop(Frame frameInScene, std::string_view scene) {
 void Clip::nextFrame() { jump(clampFrame(current_ + 1), false); }
 void Clip::prevFrame() { jump(clampFrame(current_ - 1), false); }
 
-void Clip::setFrameScript(Frame frame, std::function<void()> script) { scripts_[frame] = std::move(script); }
+void Clip::setFrameScript(Frame frame, std::function<void()> script) {
+  auto it = scriptAt(frame);
+  if (it != scripts_.end() && it->first == frame) {
+    it->second = std::move(script);
+    return;
+  }
+  if (scripts_.capacity() == 0) {
+    scripts_.reserve(4);
+    it = scripts_.begin();
+  }
+  scripts_.insert(it, {frame, std::move(script)});
+}
 
-void Clip::clearFrameScript(Frame frame) { scripts_.erase(frame); }
+void Clip::clearFrameScript(Frame frame) {
+  auto it = scriptAt(frame);
+  if (it != scripts_.end() && it->first == frame) scripts_.erase(it);
+}
+
+std::vector<Clip::FrameScript>::iterator Clip::scriptAt(Frame frame) {
+  return std::lower_bound(scripts_.begin(), scripts_.end(), frame,
+                          [](const FrameScript& s, Frame f) { return s.first < f; });
+}
 
 void Clip::start() {
   if (started_) return;
@@ -156,48 +216,151 @@ void Clip::enterFrame(Frame frame, bool continuous) {
   runScript(frame);
 }
 
+namespace {
+bool spans(const Placement& p, Frame f) { return f >= p.first && f <= p.last; }
+}  // namespace
+
+// Brings the timeline children into line with the current frame: children
+// whose span excludes it are destroyed (last to first), then each placement
+// whose span holds it and that has no child gets one, in placement order, at
+// its depth among the timeline children. A placed clip starts at once, and
+// if its first script moves this clip on, the newer entry takes over.
+//
+// While the children are known to match a frame exactly (placedFrame_, with
+// no change of children since), only the placements that differ between that
+// frame and this one are visited; otherwise, or once a started child's script
+// has changed this clip's children, every placement is checked.
 void Clip::syncPlacements() {
   const auto& placements = timeline_->placements;
   if (placements.empty()) return;
   unsigned long long serial = entrySerial_;
+  const bool known = placedKnown_ && placedEdits_ == childEdits();
+  const Frame at = placedFrame_;
+  placedKnown_ = false;  // until this entry has finished
+  const bool stepOn = known && at >= 1 && at == current_ - 1;
+  const PlacementSteps* steps = stepOn ? &timeline_->placementSteps() : nullptr;
+
+  std::uint64_t expected = childEdits();
   // Leave spans: destroy the children whose placement excludes this frame.
-  for (int i = numChildren() - 1; i >= 0; --i) {
-    DisplayObject* c = childAt(i);
-    if (!c || c->placement() < 0) continue;
-    const Placement& p = placements[static_cast<size_t>(c->placement())];
-    if (current_ < p.first || current_ > p.last) destroyChild(c);
+  bool mayLeave = !known || (at >= 1 && (!stepOn || !steps->leaving(current_).empty()));
+  if (mayLeave) {
+    for (int i = numChildren() - 1; i >= 0; --i) {
+      DisplayObject* c = childAt(i);
+      if (!c || c->placement() < 0) continue;
+      const Placement& p = placements[static_cast<size_t>(c->placement())];
+      if (!spans(p, current_)) {
+        destroyChild(c);
+        ++expected;
+      }
+    }
   }
-  // Enter spans: make the missing children, in depth order.
-  for (size_t pi = 0; pi < placements.size(); ++pi) {
-    const Placement& p = placements[pi];
-    if (current_ < p.first || current_ > p.last) continue;
-    bool present = false;
-    int insertAt = -1;
+  // Enter spans.
+  bool trusted = known && childEdits() == expected;
+  bool complete = true;  // every placement of this frame has its child
+  std::size_t checkFrom = 0;
+  if (trusted) {
+    auto enter = [&](std::size_t pi) -> bool {
+      const Placement& p = placements[pi];
+      if (!p.make) return true;
+      if (!placeChild(pi, -1)) {
+        complete = false;
+        return true;
+      }
+      if (serial != entrySerial_) return false;
+      if (childEdits() != ++expected) {
+        // A first-frame script changed the children: check the rest fully.
+        trusted = false;
+        checkFrom = pi + 1;
+        return false;
+      }
+      return true;
+    };
+    if (stepOn) {
+      for (int pi : steps->entering(current_)) {
+        if (!enter(static_cast<std::size_t>(pi))) break;
+      }
+    } else {
+      for (std::size_t pi = 0; pi < placements.size(); ++pi) {
+        const Placement& p = placements[pi];
+        if (!spans(p, current_) || (at >= 1 && spans(p, at))) continue;
+        if (!enter(pi)) break;
+      }
+    }
+    if (serial != entrySerial_) return;
+  }
+  if (!trusted) {
+    for (size_t pi = checkFrom; pi < placements.size(); ++pi) {
+      const Placement& p = placements[pi];
+      if (!spans(p, current_)) continue;
+      bool present = false;
+      int insertAt = -1;
+      int lastTimelineChild = -1;
+      for (int i = 0; i < numChildren(); ++i) {
+        DisplayObject* c = childAt(i);
+        if (c->placement() < 0) continue;
+        if (c->placement() == static_cast<int>(pi)) {
+          present = true;
+          break;
+        }
+        lastTimelineChild = i;
+        if (insertAt < 0 && c->depth() > p.depth) insertAt = i;
+      }
+      if (present || !p.make) continue;
+      placeChild(pi, insertAt < 0 ? lastTimelineChild + 1 : insertAt);
+      if (serial != entrySerial_) return;
+    }
+    complete = placedMatch(current_);
+  }
+  if (complete) {
+    placedKnown_ = true;
+    placedFrame_ = current_;
+    placedEdits_ = childEdits();
+  }
+}
+
+bool Clip::placeChild(std::size_t pi, int insertAt) {
+  const Placement& p = timeline_->placements[pi];
+  if (insertAt < 0) {
     int lastTimelineChild = -1;
     for (int i = 0; i < numChildren(); ++i) {
       DisplayObject* c = childAt(i);
       if (c->placement() < 0) continue;
-      if (c->placement() == static_cast<int>(pi)) {
-        present = true;
+      lastTimelineChild = i;
+      if (c->depth() > p.depth) {
+        insertAt = i;
         break;
       }
-      lastTimelineChild = i;
-      if (insertAt < 0 && c->depth() > p.depth) insertAt = i;
     }
-    if (present || !p.make) continue;
-    std::unique_ptr<DisplayObject> child = p.make();
-    if (!child) continue;
-    child->setName(p.name);
-    child->setPosition(p.x, p.y);
-    child->setPlacement(static_cast<int>(pi), p.depth);
     if (insertAt < 0) insertAt = lastTimelineChild + 1;
-    DisplayObject* placed = addAt(std::move(child), insertAt);
-    if (auto* clip = dynamic_cast<Clip*>(placed)) {
-      if (clip->soundOwner_ == 0) clip->soundOwner_ = soundOwner_;
-      clip->start();
-    }
-    if (serial != entrySerial_) return;
   }
+  std::unique_ptr<DisplayObject> child = p.make();
+  if (!child) return false;
+  child->setName(p.name);
+  child->setPosition(p.x, p.y);
+  child->setPlacement(static_cast<int>(pi), p.depth);
+  DisplayObject* placed = addAt(std::move(child), insertAt);
+  if (placed && placed->kind() == Kind::Clip) {
+    auto* clip = static_cast<Clip*>(placed);
+    if (clip->soundOwner_ == 0) clip->soundOwner_ = soundOwner_;
+    clip->start();
+  }
+  return true;
+}
+
+bool Clip::placedMatch(Frame frame) const {
+  const auto& placements = timeline_->placements;
+  std::vector<bool> seen(placements.size(), false);
+  for (int i = 0; i < numChildren(); ++i) {
+    int pi = childAt(i)->placement();
+    if (pi < 0) continue;
+    auto index = static_cast<std::size_t>(pi);
+    if (index >= placements.size() || seen[index] || !spans(placements[index], frame)) return false;
+    seen[index] = true;
+  }
+  for (std::size_t pi = 0; pi < placements.size(); ++pi) {
+    if (placements[pi].make && spans(placements[pi], frame) && !seen[pi]) return false;
+  }
+  return true;
 }
 
 void Clip::syncSounds(bool continuous) {
@@ -262,13 +425,17 @@ void Clip::endTimelineSounds() {
 }
 
 void Clip::runScript(Frame frame) {
-  auto it = scripts_.find(frame);
-  if (it == scripts_.end()) return;
+  if (scripts_.empty()) return;
+  auto it = scriptAt(frame);
+  if (it == scripts_.end() || it->first != frame) return;
   // Copy: the script may replace itself or destroy this clip's behaviour.
   std::function<void()> script = it->second;
-  std::string where = className().empty() ? name() : className();
-  where += " frame " + std::to_string(frame);
-  dispatch(where, script);
+  dispatchNamed(
+      [this, frame] {
+        std::string where = className().empty() ? name() : className();
+        return where + " frame " + std::to_string(frame);
+      },
+      script);
 }
 
 }  // namespace rt

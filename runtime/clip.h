@@ -7,9 +7,10 @@
 // passes over run nothing; a jump to the frame already shown runs nothing.
 
 #include <functional>
-#include <map>
+#include <utility>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,28 @@ struct SoundSpan {
   Frame last = 1;
 };
 
-// The shared description of a timeline; many clips may play one.
+// For each frame, the placements whose span begins there and those whose
+// span ended on the frame before: what changes when a clip plays on from the
+// frame before.
+class PlacementSteps {
+ public:
+  PlacementSteps(const std::vector<Placement>& placements, Frame totalFrames);
+  // Indices into the placements, in their order; empty outside 2..totalFrames.
+  std::span<const int> entering(Frame frame) const { return slice(enterAt_, enter_, frame); }
+  std::span<const int> leaving(Frame frame) const { return slice(leaveAt_, leave_, frame); }
+  bool fits(const std::vector<Placement>& placements, Frame totalFrames) const {
+    return placements.size() == count_ && totalFrames == total_;
+  }
+
+ private:
+  static std::span<const int> slice(const std::vector<int>& at, const std::vector<int>& all, Frame frame);
+  std::vector<int> enterAt_, enter_, leaveAt_, leave_;
+  std::size_t count_ = 0;
+  Frame total_ = 0;
+};
+
+// The shared description of a timeline; many clips may play one. It is not
+// changed once a clip plays it.
 struct Timeline {
   Frame totalFrames = 1;
   std::vector<FrameLabel> labels;
@@ -62,6 +84,11 @@ struct Timeline {
 
   std::optional<Frame> frameOfLabel(std::string_view label) const;
   const Scene* scene(std::string_view name) const;
+  // Made on first use.
+  const PlacementSteps& placementSteps() const;
+
+ private:
+  mutable std::shared_ptr<const PlacementSteps> steps_;
 };
 
 // Behaviour attached to a clip: a screen or clip class of the client. It
@@ -149,6 +176,12 @@ class Clip : public Container {
   void jump(Frame frame, bool play);
   void enterFrame(Frame frame, bool continuous);
   void syncPlacements();
+  // Makes the child of placement `index` and inserts it at `insertAt` (-1:
+  // after the timeline children of lower or equal depth); false when the
+  // placement made nothing.
+  bool placeChild(std::size_t index, int insertAt);
+  // The timeline children are one per placement of `frame` that can make one.
+  bool placedMatch(Frame frame) const;
   void syncSounds(bool continuous);
   void runScript(Frame frame);
   Frame clampFrame(Frame frame) const;
@@ -158,8 +191,16 @@ class Clip : public Container {
   bool playing_ = true;
   bool started_ = false;
   unsigned long long entrySerial_ = 0;
+  // The frame whose placements the timeline children are known to match
+  // exactly, one child per placement (0: none placed), as of childEdits().
+  bool placedKnown_ = true;
+  Frame placedFrame_ = 0;
+  std::uint64_t placedEdits_ = 0;
   unsigned long long lastTick_ = 0;
-  std::map<Frame, std::function<void()>> scripts_;
+  // By frame, ascending.
+  using FrameScript = std::pair<Frame, std::function<void()>>;
+  std::vector<FrameScript> scripts_;
+  std::vector<FrameScript>::iterator scriptAt(Frame frame);
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   struct TimelineVoice {
     VoiceId voice = 0;

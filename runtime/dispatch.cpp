@@ -15,18 +15,24 @@ int depth = 0;
 std::vector<std::function<void()>> deferred;
 std::vector<std::unique_ptr<DisplayObject>> graveyard;
 
-void guarded(std::string_view where, const std::function<void()>& fn) {
+template <class Where>
+void guardedAs(const Where& where, const std::function<void()>& fn) {
   try {
     fn();
   } catch (const std::exception& e) {
-    logError(where, e.what());
+    logError(where(), e.what());
   } catch (...) {
-    logError(where, "unknown exception");
+    logError(where(), "unknown exception");
   }
+}
+
+void guarded(std::string_view where, const std::function<void()>& fn) {
+  guardedAs([where] { return where; }, fn);
 }
 
 // Runs deferred actions (which may defer more) and then destroys the dead.
 void flush() {
+  if (!deferred.empty() || !graveyard.empty()) changes::markDisplay();
   while (!deferred.empty() || !graveyard.empty()) {
     while (!deferred.empty()) {
       std::vector<std::function<void()>> now;
@@ -49,6 +55,19 @@ void flush() {
 }  // namespace
 
 void dispatch(std::string_view where, const std::function<void()>& fn) {
+  changes::markDisplay();
+  dispatchTimeline(where, fn);
+}
+
+void dispatchNamed(const std::function<std::string()>& where, const std::function<void()>& fn) {
+  changes::markDisplay();
+  ++depth;
+  guardedAs(where, fn);
+  --depth;
+  if (depth == 0) flush();
+}
+
+void dispatchTimeline(std::string_view where, const std::function<void()>& fn) {
   ++depth;
   guarded(where, fn);
   --depth;

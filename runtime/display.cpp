@@ -55,6 +55,40 @@ std::uint32_t liveCount() { return live; }
 
 }  // namespace objects
 
+namespace changes {
+
+namespace {
+std::uint64_t structureCount = 0;
+std::uint64_t listenerCount = 0;
+std::uint64_t listenerObjects = 0;
+std::uint64_t displayCount = 0;
+}  // namespace
+
+std::uint64_t structure() { return structureCount; }
+std::uint64_t frameListeners() { return listenerCount; }
+std::uint64_t frameListenerObjects() { return listenerObjects; }
+std::uint64_t display() { return displayCount; }
+void markDisplay() { ++displayCount; }
+
+namespace {
+void structureChanged() {
+  ++structureCount;
+  ++displayCount;
+}
+void frameListenerAdded(int& held) {
+  if (held++ == 0) ++listenerObjects;
+  ++listenerCount;
+}
+void frameListenersRemoved(int& held, int removed) {
+  if (removed <= 0) return;
+  held -= removed;
+  if (held == 0) --listenerObjects;
+  ++listenerCount;
+}
+}  // namespace
+
+}  // namespace changes
+
 Rect Rect::unite(const Rect& o) const {
   if (o.empty()) return *this;
   if (empty()) return o;
@@ -67,7 +101,16 @@ Rect Rect::unite(const Rect& o) const {
 
 DisplayObject::DisplayObject(Kind kind) : kind_(kind), id_(objects::enroll(this)) {}
 
-DisplayObject::~DisplayObject() { objects::retire(id_); }
+DisplayObject::~DisplayObject() {
+  changes::frameListenersRemoved(frameListeners_, frameListeners_);
+  objects::retire(id_);
+}
+
+void DisplayObject::setPlacement(int index, int depth) {
+  placement_ = index;
+  depth_ = depth;
+  if (parent_) ++parent_->childEdits_;
+}
 
 Stage* DisplayObject::stage() const {
   const DisplayObject* top = this;
@@ -112,10 +155,12 @@ bool DisplayObject::visibleOnStage() const {
 void DisplayObject::addListener(Event event, std::string_view key, Handler handler) {
   if (hasListener(event, key)) return;
   listeners_.push_back({event, std::string(key), std::make_shared<Handler>(std::move(handler))});
+  if (event == Event::EnterFrame) changes::frameListenerAdded(frameListeners_);
 }
 
 void DisplayObject::removeListener(Event event, std::string_view key) {
-  std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.key == key; });
+  auto removed = std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.key == key; });
+  if (event == Event::EnterFrame) changes::frameListenersRemoved(frameListeners_, static_cast<int>(removed));
 }
 
 bool DisplayObject::hasListener(Event event, std::string_view key) const {
@@ -142,16 +187,12 @@ void DisplayObject::notify(const PointerEvent& ev) {
 
 Container::~Container() {
   // Children go first, last to first, while their parent is still whole.
+  if (!children_.empty()) changes::structureChanged();
   while (!children_.empty()) {
     auto child = std::move(children_.back());
     children_.pop_back();
     child->parent_ = nullptr;
   }
-}
-
-DisplayObject* Container::childAt(int index) const {
-  if (index < 0 || index >= numChildren()) return nullptr;
-  return children_[static_cast<size_t>(index)].get();
 }
 
 DisplayObject* Container::childByName(std::string_view name) const {
@@ -178,6 +219,8 @@ DisplayObject* Container::addAt(std::unique_ptr<DisplayObject> child, int index)
   child->parent_ = this;
   DisplayObject* raw = child.get();
   children_.insert(children_.begin() + index, std::move(child));
+  ++childEdits_;
+  changes::structureChanged();
   return raw;
 }
 
@@ -188,6 +231,7 @@ bool Container::setChildIndex(DisplayObject* child, int index) {
   children_.erase(children_.begin() + from);
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, std::move(owned));
+  changes::structureChanged();
   return true;
 }
 
@@ -197,6 +241,8 @@ std::unique_ptr<DisplayObject> Container::remove(DisplayObject* child) {
   auto owned = std::move(children_[static_cast<size_t>(at)]);
   children_.erase(children_.begin() + at);
   owned->parent_ = nullptr;
+  ++childEdits_;
+  changes::structureChanged();
   return owned;
 }
 

@@ -56,6 +56,21 @@ struct PointerEvent {
 
 using Handler = std::function<void(const PointerEvent&)>;
 
+// Counters the frame loop reads to do only the work that something asks for.
+namespace changes {
+// Counts changes to any container's children (adds, removes, reorders).
+std::uint64_t structure();
+// Counts changes to the objects holding per-frame listeners.
+std::uint64_t frameListeners();
+// Objects that hold at least one per-frame listener, anywhere.
+std::uint64_t frameListenerObjects();
+// Counts anything that may have changed what is shown: every guarded step
+// that may run code (see dispatch.h), every change of children, a drag's
+// move. Equal counts mean nothing drawn has changed.
+std::uint64_t display();
+void markDisplay();
+}  // namespace changes
+
 class DisplayObject {
  public:
   enum class Kind { Shape, Text, Button, Container, Clip };
@@ -127,10 +142,7 @@ class DisplayObject {
   // Index among the siblings of the timeline placement that made it, or -1
   // for an object added by code.
   int placement() const { return placement_; }
-  void setPlacement(int index, int depth) {
-    placement_ = index;
-    depth_ = depth;
-  }
+  void setPlacement(int index, int depth);
   int depth() const { return depth_; }
 
  private:
@@ -158,6 +170,7 @@ class DisplayObject {
   bool isStage_ = false;
   int placement_ = -1;
   int depth_ = 0;
+  int frameListeners_ = 0;  // listeners for Event::EnterFrame
   std::vector<Listener> listeners_;
 };
 
@@ -193,8 +206,13 @@ class Container : public DisplayObject {
   ~Container() override;
 
   int numChildren() const { return static_cast<int>(children_.size()); }
+  // Counts adds and removes of children and changes of their placement.
+  std::uint64_t childEdits() const { return childEdits_; }
   // nullptr when out of range.
-  DisplayObject* childAt(int index) const;
+  DisplayObject* childAt(int index) const {
+    if (index < 0 || index >= numChildren()) return nullptr;
+    return children_[static_cast<std::size_t>(index)].get();
+  }
   // The first child with that instance name, or nullptr.
   DisplayObject* childByName(std::string_view name) const;
   // Index of a direct child, or -1.
@@ -222,7 +240,9 @@ class Container : public DisplayObject {
   explicit Container(Kind kind) : DisplayObject(kind) {}
 
  private:
+  friend class DisplayObject;
   std::vector<std::unique_ptr<DisplayObject>> children_;
+  std::uint64_t childEdits_ = 0;
 };
 
 // Finds a descendant by a dot-separated path of instance names

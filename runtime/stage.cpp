@@ -24,8 +24,8 @@ Stage::~Stage() {
 
 namespace {
 
-void collectClips(DisplayObject& obj, std::vector<Ref<Clip>>& out) {
-  if (obj.kind() == DisplayObject::Kind::Clip) out.emplace_back(static_cast<Clip*>(&obj));
+void collectClips(DisplayObject& obj, std::vector<Clip*>& out) {
+  if (obj.kind() == DisplayObject::Kind::Clip) out.push_back(static_cast<Clip*>(&obj));
   if (auto* c = obj.asContainer()) {
     for (int i = 0; i < c->numChildren(); ++i) collectClips(*c->childAt(i), out);
   }
@@ -40,28 +40,79 @@ void collectFrameListeners(DisplayObject& obj, std::vector<Ref<DisplayObject>>& 
 
 }  // namespace
 
+const std::vector<Stage::ClipOnStage>& Stage::clipsOnStage() {
+  // Never rebuilt under a walk of it (a tick asked for from inside a tick).
+  if (!ticking_ && (!clipsValid_ || clipsAt_ != changes::structure())) {
+    std::vector<Clip*> found;
+    found.reserve(clips_.size());
+    for (int i = 0; i < numChildren(); ++i) collectClips(*childAt(i), found);
+    clips_.clear();
+    for (Clip* c : found) clips_.push_back({c, Ref<Clip>(c)});
+    clipsAt_ = changes::structure();
+    clipsValid_ = true;
+  }
+  return clips_;
+}
+
+const std::vector<Ref<DisplayObject>>& Stage::frameListenersOnStage() {
+  if (ticking_) return listening_;
+  if (changes::frameListenerObjects() == 0) {
+    listening_.clear();
+    listenersValid_ = false;
+    return listening_;
+  }
+  if (!listenersValid_ || listenersAt_ != changes::structure() ||
+      listenerSerial_ != changes::frameListeners()) {
+    listening_.clear();
+    for (int i = 0; i < numChildren(); ++i) collectFrameListeners(*childAt(i), listening_);
+    listenersAt_ = changes::structure();
+    listenerSerial_ = changes::frameListeners();
+    listenersValid_ = true;
+  }
+  return listening_;
+}
+
+bool Stage::hasFrameWork() {
+  if (frameRate_ <= 0) return false;
+  if (!frameListenersOnStage().empty()) return true;
+  for (const auto& entry : clipsOnStage()) {
+    // Between ticks the list is as current as the display's shape.
+    Clip* clip = clipsAt_ == changes::structure() ? entry.clip : entry.ref.get();
+    if (clip && clip->isPlaying() && clip->totalFrames() > 1) return true;
+  }
+  return false;
+}
+
 bool Stage::tick() {
   if (frameRate_ <= 0) return false;
   ++tickSerial_;
-  std::vector<Ref<Clip>> clips;
-  clips.reserve(64);
-  for (int i = 0; i < numChildren(); ++i) collectClips(*childAt(i), clips);
-  for (const auto& ref : clips) {
-    Clip* clip = ref.get();
+  // The clips on the stage when the frame begins, in display order, parents
+  // before children. While the display keeps its shape every one of them is
+  // still on this stage; once it changes each is looked up again.
+  const std::vector<ClipOnStage>& clips = clipsOnStage();
+  ticking_ = true;
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    bool sameShape = clipsAt_ == changes::structure();
+    Clip* clip = sameShape ? clips[i].clip : clips[i].ref.get();
     if (!clip || !clip->isPlaying() || clip->lastEnteredTick() == tickSerial_) continue;
-    if (clip->stage() != this) continue;
-    dispatch("tick", [clip] { clip->advance(); });
+    if (!sameShape && clip->stage() != this) continue;
+    dispatchTimeline("tick", [clip] { clip->advance(); });
     // A script may have set the frame rate to 0: the rest of this frame still
     // moves, as the display frame had begun.
   }
-  std::vector<Ref<DisplayObject>> listeners;
-  for (int i = 0; i < numChildren(); ++i) collectFrameListeners(*childAt(i), listeners);
-  for (const auto& ref : listeners) {
+  ticking_ = false;
+  // The objects listening once the clips have moved. Handlers may add or
+  // remove listeners: the list is kept as it is until this walk ends.
+  const std::vector<Ref<DisplayObject>>& listeners = frameListenersOnStage();
+  ticking_ = true;
+  for (std::size_t i = 0; i < listeners.size(); ++i) {
+    Ref<DisplayObject> ref = listeners[i];
     DisplayObject* obj = ref.get();
     if (!obj || obj->stage() != this) continue;
     PointerEvent ev{Event::EnterFrame, ref, pointer_, false};
     dispatch("enterFrame", [obj, &ev] { obj->notify(ev); });
   }
+  ticking_ = false;
   return true;
 }
 
@@ -118,6 +169,7 @@ void Stage::pointerDown(Point p) {
 void Stage::pointerMove(Point p) {
   pointer_ = p;
   if (DisplayObject* d = drag_.get()) {
+    changes::markDisplay();
     Point parentAt = d->parent() ? d->parent()->stagePosition() : Point{};
     d->setPosition(p.x - parentAt.x - dragOffset_.x, p.y - parentAt.y - dragOffset_.y);
   }

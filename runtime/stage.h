@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/clip.h"
 #include "runtime/display.h"
@@ -54,6 +55,9 @@ class Stage : public Container {
   bool tick();
   // Counts ticks that ran; clips stamp the tick at which they entered a frame.
   unsigned long long tickSerial() const { return tickSerial_; }
+  // Whether a tick would move anything: a playing clip of more than one frame
+  // on the stage, or a per-frame listener. False at frame rate 0.
+  bool hasFrameWork();
 
   // Pointer input in stage coordinates. A press goes to the topmost visible,
   // pointer-enabled object under the pointer and bubbles up to its ancestors;
@@ -90,6 +94,14 @@ class Stage : public Container {
 
  private:
   void bubble(DisplayObject* from, const PointerEvent& ev);
+  // Every clip on the stage, and every object with a per-frame listener, in
+  // display order; kept while the display keeps its shape.
+  struct ClipOnStage {
+    Clip* clip;  // valid while changes::structure() stays as the list was made
+    Ref<Clip> ref;
+  };
+  const std::vector<ClipOnStage>& clipsOnStage();
+  const std::vector<Ref<DisplayObject>>& frameListenersOnStage();
 
   Services services_;
   NullAudio nullAudio_;
@@ -107,6 +119,15 @@ class Stage : public Container {
   Ref<DisplayObject> drag_;
   Point dragOffset_;
   std::string cursor_ = "auto";
+
+  std::vector<ClipOnStage> clips_;
+  std::uint64_t clipsAt_ = 0;
+  bool clipsValid_ = false;
+  bool ticking_ = false;
+  std::vector<Ref<DisplayObject>> listening_;
+  std::uint64_t listenersAt_ = 0;
+  std::uint64_t listenerSerial_ = 0;
+  bool listenersValid_ = false;
 };
 
 // Bounding-box overlap of two objects in stage coordinates.

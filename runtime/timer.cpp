@@ -6,7 +6,19 @@
 namespace rt {
 
 void Scheduler::attach(MainLoop& loop) {
-  loop.addPoller([this] { poll(); });
+  loop.addPoller([this] { poll(); }, [this] { return msUntilDue(); });
+}
+
+std::int64_t Scheduler::msUntilDue() const {
+  if (!tasks_.empty()) return 0;
+  std::int64_t soonest = -1;
+  std::uint64_t at = now();
+  for (const auto& [serial, timer] : timers_) {
+    if (!timer->running_) continue;
+    std::int64_t in = timer->due_ > at ? static_cast<std::int64_t>(timer->due_ - at) : 0;
+    if (soonest < 0 || in < soonest) soonest = in;
+  }
+  return soonest;
 }
 
 void Scheduler::post(std::string where, std::function<void()> task, ScopeId scope) {

@@ -31,6 +31,9 @@ class Scheduler {
   // Runs the tasks posted before this call, then every timer that is due,
   // at most one tick per timer per poll, in the order the timers were made.
   void poll();
+  // Milliseconds until the next poll has work: 0 with a task posted, else the
+  // next running timer's due time; -1 with neither.
+  std::int64_t msUntilDue() const;
   // Runs task at the next poll, unless its scope has ended by then.
   void post(std::string where, std::function<void()> task, ScopeId scope = 0);
   std::uint64_t now() const { return clock_.millis(); }

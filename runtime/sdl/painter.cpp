@@ -49,90 +49,6 @@ std::string_view contentFileOf(const DisplayObject& obj) {
   return {};
 }
 
-// FNV-1a, fed field by field.
-struct Hasher {
-  std::uint64_t h = 1469598103934665603ull;
-  void bytes(const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-      h ^= p[i];
-      h *= 1099511628211ull;
-    }
-  }
-  template <class T>
-  void value(const T& v) {
-    bytes(&v, sizeof v);
-  }
-  void text(std::string_view s) {
-    value(s.size());
-    bytes(s.data(), s.size());
-  }
-};
-
-void hashObject(DisplayObject& obj, Hasher& h) {
-  if (!obj.visible()) return;
-  h.value(obj.id().index);
-  h.value(obj.id().generation);
-  h.value(obj.x());
-  h.value(obj.y());
-  const Rect& b = obj.box();
-  h.value(b.x);
-  h.value(b.y);
-  h.value(b.w);
-  h.value(b.h);
-  switch (obj.kind()) {
-    case DisplayObject::Kind::Shape: {
-      auto& s = static_cast<Shape&>(obj);
-      h.value(s.fill);
-      h.value(s.filled);
-      h.value(s.outline);
-      h.value(s.outlined);
-      h.text(s.caption);
-      h.value(s.captionColor);
-      h.value(s.captionSize);
-      h.text(s.image);
-      break;
-    }
-    case DisplayObject::Kind::Button: {
-      auto& s = static_cast<Button&>(obj);
-      h.text(s.caption);
-      h.value(s.fill);
-      h.value(s.captionColor);
-      h.value(s.captionSize);
-      h.text(s.image);
-      h.value(s.held);
-      break;
-    }
-    case DisplayObject::Kind::Text: {
-      auto& t = static_cast<TextField&>(obj);
-      for (const TextRun& run : t.styled().runs) {
-        h.text(run.text);
-        h.value(run.style.bold);
-        h.value(run.style.italic);
-        h.value(run.style.underline);
-        h.value(run.style.color);
-        h.value(run.style.size);
-      }
-      h.value(t.masked);
-      h.value(t.multiline);
-      h.value(t.wordWrap);
-      h.value(t.style.size);
-      h.value(t.style.color);
-      h.value(t.background);
-      h.value(t.drawBackground);
-      h.value(t.border);
-      break;
-    }
-    case DisplayObject::Kind::Container:
-    case DisplayObject::Kind::Clip: {
-      auto* c = obj.asContainer();
-      h.value(c->numChildren());
-      for (int i = 0; i < c->numChildren(); ++i) hashObject(*c->childAt(i), h);
-      break;
-    }
-  }
-}
-
 }  // namespace
 
 Letterbox Letterbox::fit(double width, double height) {
@@ -154,14 +70,6 @@ SDL_Rect Letterbox::toTarget(const Rect& r) const {
   int x1 = static_cast<int>(std::lround(offsetX + (r.x + r.w) * scale));
   int y1 = static_cast<int>(std::lround(offsetY + (r.y + r.h) * scale));
   return {x0, y0, x1 - x0, y1 - y0};
-}
-
-std::uint64_t displaySignature(Stage& stage) {
-  Hasher h;
-  TextField* focus = stage.focus();
-  h.value(focus ? focus->id().index : 0u);
-  hashObject(stage, h);
-  return h.h;
 }
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer) {

@@ -38,11 +38,6 @@ struct Letterbox {
   bool operator==(const Letterbox&) const = default;
 };
 
-// A hash of everything the painter draws (positions, boxes, colours, texts,
-// visibility, the held look, focus). Equal signatures draw equal frames, so the
-// window skips redrawing a screen that stands still.
-std::uint64_t displaySignature(Stage& stage);
-
 class SdlPainter {
  public:
   // Note: the renderer must outlive the painter (its textures belong to it).

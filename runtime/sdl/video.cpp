@@ -2,21 +2,82 @@
 
 #include <SDL_image.h>
 
+#include <filesystem>
+#include <string>
+
 namespace rt::sdl {
 
-std::unique_ptr<SdlVideo> SdlVideo::open(const std::string& title, std::string* error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+namespace {
+
+// Whether the machine shows a GPU device at all; without one, GL would run
+// on the CPU through a software rasteriser.
+bool gpuDevicePresent() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidiactl", ec);
+}
+
+// The GL driver of the current context draws on the CPU.
+bool glIsSoftware() {
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return true;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (!name) return true;
+  std::string renderer(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR", "lavapipe"}) {
+    if (renderer.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+
+SDL_Window* makeWindow(const std::string& title) {
   SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         static_cast<int>(kStageWidth), static_cast<int>(kStageHeight),
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window) SDL_SetWindowMinimumSize(window, 320, 188);
+  return window;
+}
+
+// A GPU renderer when the machine has a hardware GL driver, else nullptr
+// (the window may then have been made anew: `window` is updated).
+SDL_Renderer* hardwareRenderer(SDL_Window*& window, const std::string& title) {
+  if (!gpuDevicePresent()) return nullptr;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) return nullptr;
+  SDL_RendererInfo info{};
+  bool gl = SDL_GetRendererInfo(renderer, &info) == 0 && std::string(info.name).rfind("opengl", 0) == 0;
+  if (!gl || !glIsSoftware()) return renderer;
+  // A software rasteriser behind GL: SDL's own software renderer draws the
+  // same with a fraction of the memory, threads and CPU. The window was
+  // turned into a GL window; a plain one takes its place.
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  window = makeWindow(title);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlVideo> SdlVideo::open(const std::string& title, std::string* error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Window* window = makeWindow(title);
   if (!window) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, 320, 188);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  // Without a GPU renderer the software one draws the same.
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = hardwareRenderer(window, title);
+  if (!window) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  if (!renderer) {
+    // The window's surface is shown as it is, not through a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer) {
     if (error) *error = SDL_GetError();
     SDL_DestroyWindow(window);

@@ -7,9 +7,9 @@ namespace rt::sdl {
 
 namespace {
 
-// Longest wait between steps, so that outcomes (network replies) are polled
-// while no frame is due (frame rate 0).
-constexpr std::int64_t kLongestWaitMs = 50;
+// Longest wait between steps when nothing is due: a still screen wakes at
+// most once a second.
+constexpr std::int64_t kLongestWaitMs = 1000;
 
 bool redrawEvent(const SDL_Event& e) {
   return e.type == SDL_WINDOWEVENT &&
@@ -37,7 +37,7 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
   while (!exit.requested()) {
     std::uint64_t now = clock.millis();
     if (options.stopAfterMs && now >= options.stopAfterMs) break;
-    std::int64_t due = loop.msUntilDue(now);
+    std::int64_t due = loop.msUntilWake(now);
     std::int64_t wait = due < 0 ? kLongestWaitMs : std::min(due, kLongestWaitMs);
     if (options.stopAfterMs) wait = std::min<std::int64_t>(wait, options.stopAfterMs - now);
 
@@ -72,10 +72,12 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
     if (loop.step(clock.millis())) ++stats.ticks;
     input.syncTextInput(stage, video.inputBox());
     video.showCursor(stage.effectiveCursor());
-    std::uint64_t signature = displaySignature(stage);
-    if (dirty || signature != shown) {
+    // Everything that can change what is shown counts itself (guarded steps,
+    // changes of children, a drag's move).
+    std::uint64_t changes = changes::display();
+    if (dirty || changes != shown) {
       video.present(stage);
-      shown = signature;
+      shown = changes::display();
       dirty = false;
       ++stats.draws;
     }

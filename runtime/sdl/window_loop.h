@@ -1,8 +1,9 @@
 #pragma once
-// The window's run: wait for input or the next due frame, feed the input to
-// the stage, step the main loop, then draw when what is shown has changed. A
-// screen that stands still (no frame due, or frames that change nothing)
-// costs a wake-up per frame and no drawing.
+// The window's run: wait for input, the next due frame (only while a tick
+// has work), a timer or a reply (only while a call is in flight); feed the
+// input to the stage, step the main loop, then draw when something may have
+// changed what is shown. A screen that stands still sleeps: at most one
+// wake-ups a second and no drawing.
 
 #include <cstdint>
 

@@ -1,0 +1,131 @@
+#pragma once
+// The whole client core against the platform simulator started in-process,
+// for benchmarks that need a real page on the stage: sign in as a demo
+// student, open the unit menu and load a content file the way a module
+// button does. Headless (manual clock); a benchmark may draw the stage with
+// whatever renderer it opens.
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "runtime/dispatch.h"
+#include "shell/shell.h"
+#include "tools/drive/runner.h"
+#include "tools/platform-sim/platform_sim.h"
+
+namespace benchsession {
+
+using namespace std::chrono_literals;
+
+class ClientSession {
+ public:
+  // False (with the reason) when the simulator or the client did not start.
+  bool start(std::string* error) {
+    auto data = sim::loadSimData(SIM_DEMO_DATA, error);
+    if (!data) return false;
+    std::string certs = SIM_CERT_DIR;
+    sim_ = sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, error);
+    if (!sim_) return false;
+    app::CoreConfig config;
+    config.discoveryUrl = sim_->discoveryUrl();
+    rt::HttpOptions http;
+    http.caFile = certs + "/ca.pem";
+    config.http = http;
+    client_ = std::make_unique<drive::HeadlessClient>(config);
+    return ok(drive().framesUntil([&] { return frame() == shell::kFrameLogin; }, 600), "no login screen", error);
+  }
+
+  // Signs ana in and waits for the unit menu's lesson list.
+  bool toUnitMenu(std::string* error) {
+    if (!drive().type("shell.user", "ana") || !drive().type("shell.pass", "ana2024") ||
+        !drive().click("shell.login_btn")) {
+      return ok(false, "login screen not usable", error);
+    }
+    if (!until([&] { return frame() == shell::kFrameMain; })) return ok(false, "no main screen", error);
+    if (!drive().click("shell.btn_unidad.btn_press")) return ok(false, "no unit button", error);
+    return ok(until([&] { return drive().frame("shell.loading_lecciones_mc") == 2; }), "no lesson list", error);
+  }
+
+  // Loads content `id` of unit 4 ("L1P3") as a lesson button does and steps
+  // until its main timeline stands on the loader (its frame 1 has run).
+  bool load(const std::string& id, std::string* error) {
+    rt::dispatch("lesson button", [&] {
+      shell::Shell& s = *client_->core().shell();
+      s.v_cursoApp = "301";
+      s.v_id_unidadApp = "4";
+      s.v_id_moduloApp = "11";
+      s.v_id_unidad_moduloApp = "21";
+      s.v_modulo_pasosLeccionesApp = "0";
+      s.rutaContenido = "U4/" + id;
+      // Back on the menu first when content is shown, as a student would be.
+      if (s.timeline().currentScene() && s.timeline().currentScene()->name == "LOAD") {
+        s.timeline().gotoAndStop(1, "unidad2");
+      }
+      s.timeline().gotoAndPlay(1, "LOAD");
+    });
+    // The page under the loader goes first; then the new one appears.
+    rt::Ref<rt::Clip> before = loaded_;
+    loaded_ = {};
+    bool shown = pumpFrames([&] {
+      rt::Clip* now = drive().clip("shell.loader." + id);
+      if (!now || now == before.get()) return false;
+      loaded_ = rt::Ref<rt::Clip>(now);
+      return true;
+    });
+    return ok(shown, "content " + id + " did not load", error);
+  }
+
+  // The content's main timeline shown by the last load, nullptr once gone.
+  rt::Clip* page() const { return loaded_.get(); }
+
+  rt::Stage& stage() { return client_->stage(); }
+  rt::MainLoop& loop() { return client_->loop(); }
+  rt::Driver& drive() { return client_->driver(); }
+  int frame() { return drive().frame("shell"); }
+
+  // Steps until pred holds, waiting in real time on loopback replies.
+  bool until(const std::function<bool()>& pred) { return drive().runUntil(pred, 20000, 8000ms); }
+
+  ~ClientSession() {
+    client_.reset();
+    sim_.reset();
+  }
+
+ private:
+  // Polls outcomes and, between polls, lets frames pass one at a time, checking
+  // pred after every poll and every tick (a load completes in a poll).
+  bool pumpFrames(const std::function<bool()>& pred) {
+    for (int i = 0; i < 2000; ++i) {
+      if (drive().pumpUntil(pred, 2ms)) return true;
+      drive().frames(1);
+    }
+    return pred();
+  }
+  static bool ok(bool good, const std::string& why, std::string* error) {
+    if (!good && error) *error = why;
+    return good;
+  }
+
+  std::unique_ptr<sim::PlatformSim> sim_;
+  std::unique_ptr<drive::HeadlessClient> client_;
+  rt::Ref<rt::Clip> loaded_;
+};
+
+// Proportional set size of this process in kB (Linux), 0 when unknown.
+inline double pssKb() {
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Pss:", 0) == 0) {
+      std::istringstream fields(line.substr(4));
+      double kb = 0;
+      fields >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+}  // namespace benchsession
