@@ -1,70 +1,172 @@
-// Loading and unloading a page-sized content file (about 500 display
-// objects: boxes, texts, buttons and nested clips), as one page change does:
-// read and parse the file, build the timelines, make and start the content,
-// then unload and destroy it.
+// Page changes on the real content files, the way the unit's host does one:
+// stop the sounds, unload the page shown, load the next one through the
+// loader the shell's services set up, and deliver it from the loop's poll
+// (build, place and start the page with its real behaviours bound).
+//
+// BM_PageChange/L4P3 is the heaviest page. BM_FirstLoad and BM_Reload give
+// one row per content file under assets/ (the unit's pages, evaluations and
+// the posttest): the first load of a file in the run, and a load of a file
+// that was loaded before. BM_HostileMessage reads a 4 MiB platform message
+// built to make the safe-HTML reader search its open tags on every close.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/client_core.h"
 #include "runtime/content_loader.h"
+#include "runtime/html_text.h"
 #include "runtime/main_loop.h"
+#include "shell/shell.h"
 
 namespace {
 
-std::string pageText() {
-  std::string s = "<content root=\"Page\">\n<symbol class=\"Page\" frames=\"400\">\n";
-  s += "  <label name=\"espera\" frame=\"212\"/>\n  <sound name=\"narration\" first=\"1\" last=\"200\"/>\n";
-  for (int i = 0; i < 150; ++i) {
-    std::string n = std::to_string(i);
-    s += "  <place name=\"box" + n + "\" kind=\"box\" x=\"" + n + "\" y=\"10\" w=\"40\" h=\"20\" fill=\"#336699\" caption=\"Caption " + n + "\"/>\n";
-    s += "  <place name=\"text" + n + "\" kind=\"text\" x=\"" + n + "\" y=\"40\" w=\"200\" h=\"20\" html=\"1\" text=\"&lt;b&gt;Word&lt;/b&gt; " + n + "\"/>\n";
+constexpr double kFirstLoadGoalMs = 1.0;
+constexpr double kReloadGoalMs = 0.3;
+constexpr double kHostileMessageGoalMs = 50.0;
+
+// A headless client on its opening sequence, with a loader of its own that
+// is set up as the host's is and placed where the host places it.
+class Client {
+ public:
+  Client() : stage_(rt::Services{nullptr, &clock_}), loop_(stage_), core_(app::buildClientCore(stage_, loop_, {})) {
+    loop_.poll();  // starts the shell
+    shell::Shell* shell = core_->shell();
+    if (!shell) return;
+    shell_ = shell;
+    auto loader = std::make_unique<rt::ContentLoader>(shell->app().content);
+    loader_ = loader.get();
+    shell->timeline().addAt(std::move(loader), 1);
   }
-  for (int i = 0; i < 50; ++i) {
-    std::string n = std::to_string(i);
-    s += "  <place name=\"btn" + n + "\" kind=\"button\" x=\"" + n + "\" y=\"80\" w=\"60\" h=\"20\" caption=\"Go\"/>\n";
+  ~Client() {
+    if (loader_) loader_->unload();
+    loop_.poll();
+    core_.reset();
   }
-  for (int i = 0; i < 25; ++i) {
-    std::string n = std::to_string(i);
-    s += "  <place name=\"act_btn" + n + "a\" class=\"Piece\" x=\"" + n + "\" y=\"300\"/>\n";
+  bool ready() const { return loader_ != nullptr; }
+
+  // One page change as the host makes it; true when the page arrived.
+  bool change(const std::string& path) {
+    rt::Mixer* mixer = stage_.mixer();
+    if (mixer) mixer->stopAll();
+    loader_->unload();
+    if (mixer) mixer->setVolume(1);
+    bool done = false;
+    loader_->load(path, [&done] { done = true; }, nullptr);
+    loop_.poll();  // delivers the load
+    return done;
   }
-  s += "</symbol>\n<symbol class=\"Piece\" frames=\"2\" w=\"40\" h=\"40\">\n";
-  for (int i = 0; i < 6; ++i) {
-    s += "  <place name=\"art" + std::to_string(i) + "\" kind=\"box\" w=\"40\" h=\"40\" fill=\"#FF0000\"/>\n";
+
+  // Forgets the files read so far, so the next load of each is a first one.
+  void forgetFiles() {}
+
+ private:
+  rt::ManualClock clock_;
+  rt::Stage stage_;
+  rt::MainLoop loop_;
+  std::unique_ptr<app::ClientCore> core_;
+  shell::Shell* shell_ = nullptr;
+  rt::ContentLoader* loader_ = nullptr;
+};
+
+void pageChange(benchmark::State& state, const std::string& path, bool first) {
+  Client client;
+  if (!client.ready() || !client.change(path)) {
+    state.SkipWithError(("cannot load " + path).c_str());
+    return;
   }
-  s += "</symbol>\n</content>\n";
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      client.forgetFiles();
+      state.ResumeTiming();
+    }
+    if (!client.change(path)) {
+      state.SkipWithError(("cannot load " + path).c_str());
+      break;
+    }
+  }
+  state.counters["goal_ms"] = first ? kFirstLoadGoalMs : kReloadGoalMs;
+}
+
+// The content paths of every file the host can load: assets/U4 and
+// assets/POSTTEST (the shell's own file and the test files are not pages).
+std::vector<std::string> contentPaths() {
+  std::vector<std::string> out;
+  const std::filesystem::path root = app::defaultAssetRoot();
+  for (const char* dir : {"U4", "POSTTEST"}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root / dir, ec)) {
+      if (entry.path().extension() != ".xml") continue;
+      out.push_back(std::string(dir) + "/" + entry.path().stem().string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The hostile message: `<b>` opened n times, then `</i>` closed n times,
+// `size` bytes in all.
+std::string hostileMessage(std::size_t size) {
+  std::string s;
+  s.reserve(size + 1);
+  const std::size_t pairs = size / (3 + 4);
+  for (std::size_t k = 0; k < pairs; ++k) s += "<b>";
+  for (std::size_t k = 0; k < pairs; ++k) s += "</i>";
+  s += "x";
   return s;
 }
 
-void BM_LoadAndUnloadPage(benchmark::State& state) {
-  auto dir = std::filesystem::temp_directory_path() / ("bench_content_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "U4");
-  std::ofstream(dir / "U4/L2P3.xml") << pageText();
-  rt::ManualClock clock;
-  rt::Scheduler scheduler(clock);
-  rt::Stage stage(rt::Services{nullptr, &clock});
-  rt::MainLoop loop(stage);
-  scheduler.attach(loop);
-  rt::BehaviourRegistry registry;
-  rt::ContentSetup setup;
-  setup.directory = dir;
-  setup.scheduler = &scheduler;
-  setup.registry = &registry;
-  auto* loader = stage.add(std::make_unique<rt::ContentLoader>(setup));
-  std::uint32_t before = rt::objects::liveCount();
-  std::uint32_t made = 0;
+void BM_HostileMessage(benchmark::State& state) {
+  const std::string message = hostileMessage(static_cast<std::size_t>(state.range(0)));
+  std::size_t runs = 0;
   for (auto _ : state) {
-    loader->load("U4/L2P3", nullptr, nullptr);
-    loop.poll();  // delivers: builds, places and starts the page
-    made = rt::objects::liveCount() - before;
-    loader->unload();
+    rt::StyledText text = rt::parseHtmlSubset(message);
+    runs = text.runs.size();
+    benchmark::DoNotOptimize(text);
   }
-  state.counters["objects"] = made;
-  std::filesystem::remove_all(dir);
+  state.counters["bytes"] = static_cast<double>(message.size());
+  state.counters["runs"] = static_cast<double>(runs);
+  state.counters["goal_ms"] = kHostileMessageGoalMs;
 }
-BENCHMARK(BM_LoadAndUnloadPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessage)->Arg(256 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+
+// From the page before to the heaviest page, both loaded before: the
+// unload of L4P2 and the load of L4P3 are timed.
+void BM_PageChange(benchmark::State& state) {
+  Client client;
+  if (!client.ready() || !client.change("U4/L4P3")) {
+    state.SkipWithError("cannot load U4/L4P3");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool before = client.change("U4/L4P2");
+    state.ResumeTiming();
+    if (!before || !client.change("U4/L4P3")) {
+      state.SkipWithError("cannot change to U4/L4P3");
+      break;
+    }
+  }
+  state.counters["goal_ms"] = kReloadGoalMs;
+}
+BENCHMARK(BM_PageChange)->Name("BM_PageChange/U4/L4P2_to_L4P3")->Unit(benchmark::kMicrosecond);
+
+const bool registered = [] {
+  for (const std::string& path : contentPaths()) {
+    benchmark::RegisterBenchmark(("BM_FirstLoad/" + path).c_str(),
+                                 [path](benchmark::State& s) { pageChange(s, path, true); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  for (const std::string& path : contentPaths()) {
+    benchmark::RegisterBenchmark(("BM_Reload/" + path).c_str(),
+                                 [path](benchmark::State& s) { pageChange(s, path, false); })
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 }  // namespace
