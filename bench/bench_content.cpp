@@ -3,10 +3,10 @@
 // loader the shell's services set up, and deliver it from the loop's poll
 // (build, place and start the page with its real behaviours bound).
 //
-// BM_PageChange/L4P3 is the heaviest page. BM_FirstLoad and BM_Reload give
-// one row per content file under assets/ (the unit's pages, evaluations and
-// the posttest): the first load of a file in the run, and a load of a file
-// that was loaded before. BM_HostileMessage reads a 4 MiB platform message
+// BM_PageChange: from L4P2 to L4P3, the heaviest page, read for the first
+// time or again. BM_FirstLoad and BM_Reload give one row per content file
+// under assets/ (the unit's pages, evaluations and the posttest): the load of
+// a file read for the first time in the run, and of one read before. BM_HostileMessage reads a 4 MiB platform message
 // built to make the safe-HTML reader search its open tags on every close.
 
 #include <benchmark/benchmark.h>
@@ -50,10 +50,16 @@ class Client {
 
   // One page change as the host makes it; true when the page arrived.
   bool change(const std::string& path) {
+    unload();
+    return load(path);
+  }
+  void unload() {
     rt::Mixer* mixer = stage_.mixer();
     if (mixer) mixer->stopAll();
     loader_->unload();
     if (mixer) mixer->setVolume(1);
+  }
+  bool load(const std::string& path) {
     bool done = false;
     loader_->load(path, [&done] { done = true; }, nullptr);
     loop_.poll();  // delivers the load
@@ -61,7 +67,7 @@ class Client {
   }
 
   // Forgets the files read so far, so the next load of each is a first one.
-  void forgetFiles() {}
+  void forgetFiles() { shell_->app().content.files->clear(); }
 
  private:
   rt::ManualClock clock_;
@@ -72,25 +78,49 @@ class Client {
   rt::ContentLoader* loader_ = nullptr;
 };
 
-void pageChange(benchmark::State& state, const std::string& path, bool first) {
+// One row of the table: the load of `path` (the unload of the page before
+// it is not timed), with the file read before or not.
+void load(benchmark::State& state, const std::string& path, bool first) {
   Client client;
   if (!client.ready() || !client.change(path)) {
     state.SkipWithError(("cannot load " + path).c_str());
     return;
   }
   for (auto _ : state) {
-    if (first) {
-      state.PauseTiming();
-      client.forgetFiles();
-      state.ResumeTiming();
-    }
-    if (!client.change(path)) {
+    state.PauseTiming();
+    client.unload();
+    if (first) client.forgetFiles();
+    state.ResumeTiming();
+    if (!client.load(path)) {
       state.SkipWithError(("cannot load " + path).c_str());
       break;
     }
   }
   state.counters["goal_ms"] = first ? kFirstLoadGoalMs : kReloadGoalMs;
 }
+
+// From the page before to the heaviest page: the unload of L4P2 and the load
+// of L4P3 are timed; L4P3 read before or not.
+void pageChange(benchmark::State& state, bool first) {
+  Client client;
+  if (!client.ready() || !client.change("U4/L4P3")) {
+    state.SkipWithError("cannot load U4/L4P3");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    bool before = client.change("U4/L4P2");
+    if (first) client.forgetFiles();
+    state.ResumeTiming();
+    if (!before || !client.change("U4/L4P3")) {
+      state.SkipWithError("cannot change to U4/L4P3");
+      break;
+    }
+  }
+  state.counters["goal_ms"] = first ? kFirstLoadGoalMs : kReloadGoalMs;
+}
+BENCHMARK_CAPTURE(pageChange, L4P2_to_L4P3_first, true)->Name("BM_PageChange/U4/L4P2_to_L4P3/first")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pageChange, L4P2_to_L4P3_again, false)->Name("BM_PageChange/U4/L4P2_to_L4P3/again")->Unit(benchmark::kMicrosecond);
 
 // The content paths of every file the host can load: assets/U4 and
 // assets/POSTTEST (the shell's own file and the test files are not pages).
@@ -132,38 +162,17 @@ void BM_HostileMessage(benchmark::State& state) {
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["goal_ms"] = kHostileMessageGoalMs;
 }
-BENCHMARK(BM_HostileMessage)->Arg(256 << 10)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
-
-// From the page before to the heaviest page, both loaded before: the
-// unload of L4P2 and the load of L4P3 are timed.
-void BM_PageChange(benchmark::State& state) {
-  Client client;
-  if (!client.ready() || !client.change("U4/L4P3")) {
-    state.SkipWithError("cannot load U4/L4P3");
-    return;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    bool before = client.change("U4/L4P2");
-    state.ResumeTiming();
-    if (!before || !client.change("U4/L4P3")) {
-      state.SkipWithError("cannot change to U4/L4P3");
-      break;
-    }
-  }
-  state.counters["goal_ms"] = kReloadGoalMs;
-}
-BENCHMARK(BM_PageChange)->Name("BM_PageChange/U4/L4P2_to_L4P3")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostileMessage)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
   for (const std::string& path : contentPaths()) {
     benchmark::RegisterBenchmark(("BM_FirstLoad/" + path).c_str(),
-                                 [path](benchmark::State& s) { pageChange(s, path, true); })
+                                 [path](benchmark::State& s) { load(s, path, true); })
         ->Unit(benchmark::kMicrosecond);
   }
   for (const std::string& path : contentPaths()) {
     benchmark::RegisterBenchmark(("BM_Reload/" + path).c_str(),
-                                 [path](benchmark::State& s) { pageChange(s, path, false); })
+                                 [path](benchmark::State& s) { load(s, path, false); })
         ->Unit(benchmark::kMicrosecond);
   }
   return true;

@@ -28,6 +28,9 @@ struct ContentSetup {
   Services services;
   const BehaviourRegistry* registry = nullptr;  // null: the application's
   AppServices* app = nullptr;
+  // The content files read so far: shared by every loader made from this
+  // setup or a copy of it, so a file is parsed once per run.
+  std::shared_ptr<ContentFiles> files = std::make_shared<ContentFiles>();
 };
 
 // The content directory of this build: the source tree's assets/.
@@ -67,7 +70,7 @@ class ContentLoader : public Container {
   const ContentSetup& setup() const { return setup_; }
 
  private:
-  void deliver(unsigned long long serial, const std::shared_ptr<ContentRead>& read, const Complete& onComplete,
+  void deliver(unsigned long long serial, const ContentFiles::Read& read, const Complete& onComplete,
                const Failed& onError);
   Mixer* mixer() const;
 

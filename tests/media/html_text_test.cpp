@@ -52,6 +52,10 @@ const Case kStyleCases[] = {
     {"<b>open", {{"open", kBold}}},
     {"</b>x</i>", {{"x", kPlain}}},
     {"<b>a<b>b</b>c</b>d", {{"abc", kBold}, {"d", kPlain}}},
+    // A close pops what was opened inside its element, one of a repeated name.
+    {"<b><b><i>x</b>y</b>z", {{"x", kBoldItalic}, {"y", kBold}, {"z", kPlain}}},
+    {"<font size=\"9\"><font size=\"9\">a</font>b</font>c", {{"ab", style("", 0, 9)}, {"c", kPlain}}},
+    {"<b><i>a</u>b</i></i>c</b>d", {{"ab", kBoldItalic}, {"c", kBold}, {"d", kPlain}}},
     {"<b/>x", {{"x", kPlain}}},
     {"<font color=\"#FF8000\" size=\"18\">big</font>", {{"big", style("", 0xFF8000, 18)}}},
     {"<font color='#00ff00'>a<font size=9>b</font></font>",
