@@ -6,14 +6,16 @@
 // BM_PageChange: from L4P2 to L4P3, the heaviest page, read for the first
 // time or again. BM_FirstLoad and BM_Reload give one row per content file
 // under assets/ (the unit's pages, evaluations and the posttest): the load of
-// a file read for the first time in the run, and of one read before. BM_HostileMessage reads a 4 MiB platform message
-// built to make the safe-HTML reader search its open tags on every close.
+// a file read for the first time in the run, and of one read before.
+// BM_HostileMessage reads 4 MiB platform messages built to make the
+// safe-HTML reader search its open tags on every close.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/client_core.h"
@@ -138,20 +140,22 @@ std::vector<std::string> contentPaths() {
   return out;
 }
 
-// The hostile message: `<b>` opened n times, then `</i>` closed n times,
-// `size` bytes in all.
-std::string hostileMessage(std::size_t size) {
+// A hostile message of `size` bytes: `open` repeated, then as many `close`
+// (each closing what was never opened).
+std::string hostileMessage(std::size_t size, std::string_view open, std::string_view close) {
   std::string s;
   s.reserve(size + 1);
-  const std::size_t pairs = size / (3 + 4);
-  for (std::size_t k = 0; k < pairs; ++k) s += "<b>";
-  for (std::size_t k = 0; k < pairs; ++k) s += "</i>";
-  s += "x";
-  return s;
+  const std::size_t pairs = size / (open.size() + close.size());
+  for (std::size_t k = 0; k < pairs; ++k) s += open;
+  for (std::size_t k = 0; k < pairs; ++k) s += close;
+  return s + "x";
 }
 
-void BM_HostileMessage(benchmark::State& state) {
-  const std::string message = hostileMessage(static_cast<std::size_t>(state.range(0)));
+// Reading the platform's message through the safe-HTML reader: 4 MiB of
+// one open tag then of a close tag that matches none (same_tag), and of two
+// alternating open tags (mixed).
+void hostile(benchmark::State& state, std::string_view open, std::string_view close) {
+  const std::string message = hostileMessage(4u << 20, open, close);
   std::size_t runs = 0;
   for (auto _ : state) {
     rt::StyledText text = rt::parseHtmlSubset(message);
@@ -162,7 +166,8 @@ void BM_HostileMessage(benchmark::State& state) {
   state.counters["runs"] = static_cast<double>(runs);
   state.counters["goal_ms"] = kHostileMessageGoalMs;
 }
-BENCHMARK(BM_HostileMessage)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostile, same_tag, "<b>", "</i>")->Name("BM_HostileMessage/same_tag")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostile, mixed, "<b><i>", "</u>")->Name("BM_HostileMessage/mixed")->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
   for (const std::string& path : contentPaths()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The content loader: a display object that holds at most one content file
-// at a time. A load reads the file at once but delivers its outcome between
+// at a time. A load reads the file at once (a file read before in the run is
+// taken as parsed then, see ContentFiles) but delivers its outcome between
 // frames, from the scheduler's poll; on completion the content's main
 // timeline becomes the loader's only child, then onComplete runs (the host
 // places the loader), then the timeline starts at its frame 1. Each load has

@@ -204,6 +204,11 @@ std::optional<int> parseSize(std::string_view v) {
   return n;
 }
 
+// Entries on the stack of open styled elements (elements of one name and
+// style opened directly inside each other share one): enough for any real
+// message, and a bound on what a hostile one can make the reader keep.
+constexpr std::size_t kMaxOpenEntries = 256;
+
 // The elements that carry a style; only these are kept open.
 enum class Styled : std::uint8_t { Bold, Italic, Underline, Font };
 constexpr std::size_t kStyledCount = 4;
@@ -255,13 +260,19 @@ class Builder {
   }
 
   // An element opened directly inside one of its name and style (<b><b>)
-  // shares its entry.
+  // shares its entry. One that would need an entry past kMaxOpenEntries is
+  // ignored: its text keeps the style around it, and its close is ignored.
   void open(Styled tag, const TextStyle& s) {
-    ++openCount_[index(tag)];
     if (stack_.size() > 1 && stack_.back().tag == tag && stack_.back().style == s) {
+      ++openCount_[index(tag)];
       ++stack_.back().repeat;
       return;
     }
+    if (stack_.size() > kMaxOpenEntries) {
+      ++ignored_[index(tag)];
+      return;
+    }
+    ++openCount_[index(tag)];
     stack_.push_back({tag, s, 1});
   }
 
@@ -270,7 +281,13 @@ class Builder {
   // elements by name answers the second case at once, and the first pops
   // only what it closes, so a whole text is read in linear time.
   void close(Styled tag) {
+    if (ignored_[index(tag)] > 0) {
+      --ignored_[index(tag)];
+      return;
+    }
     if (openCount_[index(tag)] == 0) return;
+    // Ignored elements were opened inside the innermost entry: they end with it.
+    ignored_.fill(0);
     while (stack_.size() > 1) {
       Open& top = stack_.back();
       if (top.tag != tag) {
@@ -325,6 +342,7 @@ class Builder {
 
   std::vector<Open> stack_;
   std::array<std::size_t, kStyledCount> openCount_{};
+  std::array<std::size_t, kStyledCount> ignored_{};
   std::vector<TextRun> runs_;
   std::optional<TextStyle> pendingSpace_;
   bool pendingParagraph_ = false;

@@ -157,6 +157,30 @@ TEST(HtmlText, SpaceKeepsTheStyleItWasWrittenIn) {
   EXPECT_EQ(text.runs, want);
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+TEST(HtmlText, NestingIsBoundedButRepeatsOfOneElementStayExact) {
+  struct Row {
+    const char* what;
+    std::string html;
+    std::vector<TextRun> runs;
+  };
+  const Row rows[] = {
+      // One name and style nested 1000 deep: every close counts.
+      {"repeats", repeated("<b>", 1000) + "x" + repeated("</b>", 999) + "y</b>z", {{"xy", kBold}, {"z", kPlain}}},
+      // 256 entries of alternating names: a <u> inside them is ignored with its close.
+      {"past the bound", repeated("<b><i>", 128) + "<u>x</u>y" + repeated("</i></b>", 128) + "z",
+       {{"xy", kBoldItalic}, {"z", kPlain}}},
+      {"at the bound", repeated("<b><i>", 127) + "<b><u>x</u>y</b>" + repeated("</i></b>", 127) + "z",
+       {{"x", style("biu")}, {"y", kBoldItalic}, {"z", kPlain}}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(parseHtmlSubset(r.html).runs, r.runs) << r.what;
+}
+
 TEST(HtmlText, DeepAndHostileInputNeverFails) {
   std::string deep;
   for (int k = 0; k < 5000; ++k) deep += "<b><i>";
