@@ -153,6 +153,11 @@ class Attrs {
     const char* found = find(key);
     if (!found) return fallback;
     std::string_view v = found;
+    // Most numbers are whole: those take the integer reader, which is
+    // quicker ("-0" stays the double reader's -0.0).
+    int whole = 0;
+    auto [wend, wec] = std::from_chars(v.data(), v.data() + v.size(), whole);
+    if (wec == std::errc{} && wend == v.data() + v.size() && (whole != 0 || v[0] != '-')) return whole;
     double out = 0;
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
     if (ec != std::errc{} || end != v.data() + v.size() || !std::isfinite(out)) {
@@ -216,7 +221,7 @@ class Attrs {
 
   pugi::xml_node node_;
   std::optional<ContentError>& error_;
-  std::array<const char*, kAttrCount> values_{};
+  std::array<const char*, kAttrCount> values_;  // read only where present_ has the bit
   std::uint64_t present_ = 0;
   std::uint64_t asked_ = 0;
   bool otherNames_ = false;  // an attribute this format does not know
