@@ -1,1 +1,1 @@
-client_bench(bench_content SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_content.cpp LIBS client_runtime)
+client_bench(bench_content SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_content.cpp LIBS client_core)

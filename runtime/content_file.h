@@ -49,19 +49,30 @@
 // reports them, the loader ignores them. A malformed value, a DOCTYPE, a
 // class that names no symbol of the file, a symbol that places itself
 // (directly or not), a span outside the timeline or a missing root symbol
-// make the file unreadable.
+// make the file unreadable. So does a file whose clips nest deeper than
+// kMaxContentNesting (a clip of the root is depth 2) or where one clip of
+// any symbol would make more than kMaxContentObjects display objects with
+// everything placed inside it, counting each placement once.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/clip.h"
 
 namespace rt {
+
+// Bounds on what one content file may make (the unit's own files nest 3
+// deep and make at most about 1,100 objects per clip).
+inline constexpr int kMaxContentNesting = 32;
+inline constexpr std::uint64_t kMaxContentObjects = 20000;
 
 struct ContentPlace {
   enum class Kind { Clip, Box, Text, Button };
@@ -121,10 +132,22 @@ struct ContentNote {
 
 struct ContentDoc {
   std::string root;  // class of the main timeline's symbol
+  // In document order; add them through addSymbol, which indexes them.
   std::vector<ContentSymbol> symbols;
   std::vector<ContentNote> notes;
-  // nullptr when the file has no symbol of that class.
+  // nullptr when the file has no symbol of that class (the first of a class
+  // given twice).
   const ContentSymbol* symbol(std::string_view className) const;
+  // Index of the symbol of that class in `symbols`, or -1.
+  std::ptrdiff_t indexOf(std::string_view className) const;
+  void addSymbol(ContentSymbol symbol);
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> byClass_;
 };
 
 // An unreadable file: what and where (byte offset, -1 when not in the text).
@@ -144,6 +167,32 @@ struct ContentRead {
 ContentRead parseContent(std::string_view xml);
 // Reads a content file; a missing or unreadable file is an error.
 ContentRead readContentFile(const std::filesystem::path& file);
+
+// The content files read so far in this run. Content files do not change
+// while the client runs, so each is read and parsed once and its document is
+// shared by every later load of it. A file whose size or modification time
+// differs from the one read is read again; a missing or unreadable file is
+// never kept (it is an error on every read, as readContentFile gives it).
+class ContentFiles {
+ public:
+  struct Read {
+    std::shared_ptr<const ContentDoc> doc;  // null on error
+    std::optional<ContentError> error;
+    bool ok() const { return !error.has_value(); }
+  };
+  Read read(const std::filesystem::path& file);
+  // Forgets every document kept (those in use stay alive with their users).
+  void clear() { entries_.clear(); }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::uintmax_t bytes = 0;
+    std::filesystem::file_time_type written;
+    std::shared_ptr<const ContentDoc> doc;
+  };
+  std::map<std::filesystem::path, Entry> entries_;
+};
 
 // Whether a content-relative path (a content path, an image) may be taken:
 // not empty, relative, no "." or ".." segment, no empty segment, only

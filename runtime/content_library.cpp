@@ -7,6 +7,13 @@ namespace rt {
 std::shared_ptr<ContentLibrary> ContentLibrary::build(ContentDoc doc, std::string file,
                                                       const BehaviourRegistry* registry, BindContext context,
                                                       std::shared_ptr<LoadScope> scope) {
+  return build(std::make_shared<const ContentDoc>(std::move(doc)), std::move(file), registry, context,
+               std::move(scope));
+}
+
+std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const ContentDoc> doc, std::string file,
+                                                      const BehaviourRegistry* registry, BindContext context,
+                                                      std::shared_ptr<LoadScope> scope) {
   std::shared_ptr<ContentLibrary> lib(new ContentLibrary());
   lib->doc_ = std::move(doc);
   lib->file_ = std::move(file);
@@ -16,7 +23,7 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(ContentDoc doc, std::strin
   lib->scope_ = std::move(scope);
   if (lib->scope_) lib->context_.scope = lib->scope_.get();
   std::weak_ptr<const ContentLibrary> weak = lib;
-  for (const ContentSymbol& sym : lib->doc_.symbols) {
+  for (const ContentSymbol& sym : lib->doc_->symbols) {
     auto t = std::make_shared<Timeline>();
     t->totalFrames = sym.frames;
     t->labels = sym.labels;
@@ -51,7 +58,7 @@ std::shared_ptr<const Timeline> ContentLibrary::timeline(std::string_view classN
 }
 
 std::unique_ptr<Clip> ContentLibrary::makeClip(std::string_view className) const {
-  const ContentSymbol* sym = doc_.symbol(className);
+  const ContentSymbol* sym = doc_->symbol(className);
   if (!sym) return nullptr;
   auto clip = std::make_unique<Clip>(timeline(className));
   clip->setClassName(sym->className);
@@ -66,7 +73,7 @@ std::unique_ptr<Clip> ContentLibrary::makeClip(std::string_view className) const
 }
 
 std::unique_ptr<Clip> ContentLibrary::makeRoot() const {
-  auto root = makeClip(doc_.root);
+  auto root = makeClip(doc_->root);
   if (!root) return nullptr;
   root->setContentRoot(true);
   if (scope_) root->setSoundOwner(scope_->soundOwner());

@@ -25,8 +25,12 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
   static std::shared_ptr<ContentLibrary> build(ContentDoc doc, std::string file,
                                                const BehaviourRegistry* registry, BindContext context,
                                                std::shared_ptr<LoadScope> scope = nullptr);
+  // The same on a document shared with others (a kept content file).
+  static std::shared_ptr<ContentLibrary> build(std::shared_ptr<const ContentDoc> doc, std::string file,
+                                               const BehaviourRegistry* registry, BindContext context,
+                                               std::shared_ptr<LoadScope> scope = nullptr);
 
-  const ContentDoc& doc() const { return doc_; }
+  const ContentDoc& doc() const { return *doc_; }
   const std::string& file() const { return file_; }
   // nullptr when the file has no such symbol.
   std::shared_ptr<const Timeline> timeline(std::string_view className) const;
@@ -40,7 +44,7 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
   ContentLibrary() = default;
   std::unique_ptr<DisplayObject> makePlaced(const ContentPlace& p) const;
 
-  ContentDoc doc_;
+  std::shared_ptr<const ContentDoc> doc_;
   std::string file_;
   const BehaviourRegistry* registry_ = nullptr;
   BindContext context_;

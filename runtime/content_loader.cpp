@@ -46,7 +46,8 @@ bool ContentLoader::load(std::string_view path, Complete onComplete, Failed onEr
   path_ = std::string(path);
   loading_ = true;
   unsigned long long serial = ++serial_;
-  auto read = std::make_shared<ContentRead>(readContentFile(*file));
+  if (!setup_.files) setup_.files = std::make_shared<ContentFiles>();
+  ContentFiles::Read read = setup_.files->read(*file);
   Ref<ContentLoader> self(this);
   setup_.scheduler->post("content " + path_, [self, serial, read, onComplete, onError] {
     if (ContentLoader* loader = self.get()) loader->deliver(serial, read, onComplete, onError);
@@ -54,14 +55,14 @@ bool ContentLoader::load(std::string_view path, Complete onComplete, Failed onEr
   return true;
 }
 
-void ContentLoader::deliver(unsigned long long serial, const std::shared_ptr<ContentRead>& read,
-                            const Complete& onComplete, const Failed& onError) {
+void ContentLoader::deliver(unsigned long long serial, const ContentFiles::Read& read, const Complete& onComplete,
+                            const Failed& onError) {
   // A later load or an unload has superseded this outcome.
   if (serial != serial_ || !loading_) return;
   loading_ = false;
-  if (!read->ok()) {
-    std::string message = path_ + ": " + read->error->message;
-    if (read->error->offset >= 0) message += " at offset " + std::to_string(read->error->offset);
+  if (!read.ok()) {
+    std::string message = path_ + ": " + read.error->message;
+    if (read.error->offset >= 0) message += " at offset " + std::to_string(read.error->offset);
     logError("content", message);
     if (onError) onError(message);
     return;
@@ -72,7 +73,7 @@ void ContentLoader::deliver(unsigned long long serial, const std::shared_ptr<Con
   context.scheduler = setup_.scheduler;
   context.app = setup_.app;
   const BehaviourRegistry* registry = setup_.registry ? setup_.registry : &behaviourRegistry();
-  library_ = ContentLibrary::build(std::move(read->doc), path_, registry, context, scope_);
+  library_ = ContentLibrary::build(read.doc, path_, registry, context, scope_);
   std::unique_ptr<Clip> made = library_->makeRoot();
   Clip* root = add(std::move(made));
   root_ = Ref<Clip>(root);

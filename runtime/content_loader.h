@@ -1,6 +1,7 @@
 #pragma once
 // The content loader: a display object that holds at most one content file
-// at a time. A load reads the file at once but delivers its outcome between
+// at a time. A load reads the file at once (a file read before in the run is
+// taken as parsed then, see ContentFiles) but delivers its outcome between
 // frames, from the scheduler's poll; on completion the content's main
 // timeline becomes the loader's only child, then onComplete runs (the host
 // places the loader), then the timeline starts at its frame 1. Each load has
@@ -28,6 +29,9 @@ struct ContentSetup {
   Services services;
   const BehaviourRegistry* registry = nullptr;  // null: the application's
   AppServices* app = nullptr;
+  // The content files read so far: shared by every loader made from this
+  // setup or a copy of it, so a file is parsed once per run.
+  std::shared_ptr<ContentFiles> files = std::make_shared<ContentFiles>();
 };
 
 // The content directory of this build: the source tree's assets/.
@@ -67,7 +71,7 @@ class ContentLoader : public Container {
   const ContentSetup& setup() const { return setup_; }
 
  private:
-  void deliver(unsigned long long serial, const std::shared_ptr<ContentRead>& read, const Complete& onComplete,
+  void deliver(unsigned long long serial, const ContentFiles::Read& read, const Complete& onComplete,
                const Failed& onError);
   Mixer* mixer() const;
 

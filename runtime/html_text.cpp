@@ -1,6 +1,7 @@
 #include "runtime/html_text.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "runtime/utf8.h"
@@ -203,9 +204,26 @@ std::optional<int> parseSize(std::string_view v) {
   return n;
 }
 
+// Entries on the stack of open styled elements (elements of one name and
+// style opened directly inside each other share one): enough for any real
+// message, and a bound on what a hostile one can make the reader keep.
+constexpr std::size_t kMaxOpenEntries = 256;
+
+// The elements that carry a style; only these are kept open.
+enum class Styled : std::uint8_t { Bold, Italic, Underline, Font };
+constexpr std::size_t kStyledCount = 4;
+
+std::optional<Styled> styledOf(std::string_view name) {
+  if (name == "b") return Styled::Bold;
+  if (name == "i") return Styled::Italic;
+  if (name == "u") return Styled::Underline;
+  if (name == "font") return Styled::Font;
+  return {};
+}
+
 class Builder {
  public:
-  explicit Builder(const TextStyle& base) { stack_.push_back({"", base}); }
+  explicit Builder(const TextStyle& base) { stack_.push_back({std::nullopt, base, 1}); }
 
   void text(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -241,16 +259,45 @@ class Builder {
     pendingParagraph_ = true;
   }
 
-  void open(std::string_view name, const TextStyle& s) { stack_.push_back({std::string(name), s}); }
+  // An element opened directly inside one of its name and style (<b><b>)
+  // shares its entry. One that would need an entry past kMaxOpenEntries is
+  // ignored: its text keeps the style around it, and its close is ignored.
+  void open(Styled tag, const TextStyle& s) {
+    if (stack_.size() > 1 && stack_.back().tag == tag && stack_.back().style == s) {
+      ++openCount_[index(tag)];
+      ++stack_.back().repeat;
+      return;
+    }
+    if (stack_.size() > kMaxOpenEntries) {
+      ++ignored_[index(tag)];
+      return;
+    }
+    ++openCount_[index(tag)];
+    stack_.push_back({tag, s, 1});
+  }
 
   // Closes the innermost open element of that name and everything opened
-  // inside it; a close without an open is ignored.
-  void close(std::string_view name) {
-    for (std::size_t k = stack_.size(); k-- > 1;) {
-      if (stack_[k].name == name) {
-        stack_.resize(k);
-        return;
+  // inside it; a close without an open is ignored. The count of open
+  // elements by name answers the second case at once, and the first pops
+  // only what it closes, so a whole text is read in linear time.
+  void close(Styled tag) {
+    if (ignored_[index(tag)] > 0) {
+      --ignored_[index(tag)];
+      return;
+    }
+    if (openCount_[index(tag)] == 0) return;
+    // Ignored elements were opened inside the innermost entry: they end with it.
+    ignored_.fill(0);
+    while (stack_.size() > 1) {
+      Open& top = stack_.back();
+      if (top.tag != tag) {
+        openCount_[index(*top.tag)] -= top.repeat;
+        stack_.pop_back();
+        continue;
       }
+      --openCount_[index(tag)];
+      if (--top.repeat == 0) stack_.pop_back();
+      return;
     }
   }
 
@@ -260,9 +307,11 @@ class Builder {
 
  private:
   struct Open {
-    std::string name;
+    std::optional<Styled> tag;  // none for the outside style
     TextStyle style;
+    std::size_t repeat = 1;  // elements of this entry
   };
+  static std::size_t index(Styled tag) { return static_cast<std::size_t>(tag); }
 
   bool atLineStart() const { return runs_.empty() || runs_.back().text == "\n"; }
 
@@ -292,6 +341,8 @@ class Builder {
   }
 
   std::vector<Open> stack_;
+  std::array<std::size_t, kStyledCount> openCount_{};
+  std::array<std::size_t, kStyledCount> ignored_{};
   std::vector<TextRun> runs_;
   std::optional<TextStyle> pendingSpace_;
   bool pendingParagraph_ = false;
@@ -313,19 +364,19 @@ void applyTag(Builder& out, const Tag& tag) {
     out.paragraph();
     return;
   }
-  const bool styled = name == "b" || name == "i" || name == "u" || name == "font";
+  const std::optional<Styled> styled = styledOf(name);
   if (!styled) return;
   if (tag.closing) {
-    out.close(name);
+    out.close(*styled);
     return;
   }
   // <b/> opens nothing and closes nothing.
   if (tag.selfClosing) return;
   TextStyle s = out.style();
-  if (name == "b") s.bold = true;
-  if (name == "i") s.italic = true;
-  if (name == "u") s.underline = true;
-  if (name == "font") {
+  if (*styled == Styled::Bold) s.bold = true;
+  if (*styled == Styled::Italic) s.italic = true;
+  if (*styled == Styled::Underline) s.underline = true;
+  if (*styled == Styled::Font) {
     for (const Attribute& a : tag.attributes) {
       if (a.name == "color") {
         if (auto c = parseColor(a.value)) s.color = *c;
@@ -334,7 +385,7 @@ void applyTag(Builder& out, const Tag& tag) {
       }
     }
   }
-  out.open(name, s);
+  out.open(*styled, s);
 }
 
 // Skips the content of a raw-text element (script, style) up to and including
@@ -354,8 +405,10 @@ std::size_t skipRawText(std::string_view s, std::size_t pos, std::string_view na
 }  // namespace
 
 StyledText parseHtmlSubset(std::string_view html, const TextStyle& base) {
-  const std::string clean = utf8::sanitize(html);
-  const std::string_view s = clean;
+  // Plain ASCII is valid UTF-8 as it stands: only other text is cleaned.
+  const bool ascii = std::all_of(html.begin(), html.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string clean = ascii ? std::string() : utf8::sanitize(html);
+  const std::string_view s = ascii ? html : std::string_view(clean);
   Builder out(base);
   int openCdata = 0;
   // Once a tag runs to the end of the text unclosed, no later '<' can close
@@ -393,7 +446,7 @@ StyledText parseHtmlSubset(std::string_view html, const TextStyle& base) {
       continue;
     }
     const char next = s[i + 1];
-    if (s.compare(i, 4, "<!--") == 0) {
+    if (next == '!' && s.compare(i, 4, "<!--") == 0) {
       // A comment that never ends hides the rest, as in HTML.
       flushText(i);
       const std::size_t end = s.find("-->", i + 4);
@@ -401,7 +454,7 @@ StyledText parseHtmlSubset(std::string_view html, const TextStyle& base) {
       textStart = i;
       continue;
     }
-    if (s.compare(i, 9, "<![CDATA[") == 0) {
+    if (next == '!' && s.compare(i, 9, "<![CDATA[") == 0) {
       // The markers are dropped; what they wrap is read like the rest.
       flushText(i);
       ++openCdata;

@@ -35,7 +35,9 @@ struct StyledText {
 
 // Parses `html` with `base` as the style outside any tag. Never fails:
 // unknown tags are ignored, unclosed tags end at the end of the text,
-// malformed entities stay as written.
+// malformed entities stay as written. Styled elements nested more than 256
+// deep (counting elements of one name and style directly inside each other
+// once) are ignored with their closes. Time is linear in the text.
 StyledText parseHtmlSubset(std::string_view html, const TextStyle& base = {});
 
 }  // namespace rt

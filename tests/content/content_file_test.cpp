@@ -42,6 +42,66 @@ TEST(ContentFile, DefaultsFollowTheSymbolAndDocumentOrder) {
   EXPECT_TRUE(r.doc.notes.empty());
 }
 
+// Page places a clip of S1, S1 of S2, ... : `symbols` symbols deep.
+std::string chain(int symbols) {
+  std::string s = "<symbol class=\"Page\"><place name=\"c\" class=\"S1\"/></symbol>";
+  for (int k = 1; k < symbols; ++k) {
+    std::string next = k + 1 < symbols ? "<place name=\"c\" class=\"S" + std::to_string(k + 1) + "\"/>" : "";
+    s += "<symbol class=\"S" + std::to_string(k) + "\">" + next + "</symbol>";
+  }
+  return doc(s);
+}
+
+// Every symbol places two clips of the next: a clip of Page makes 2^(levels+1) - 1.
+std::string doubling(int levels) {
+  std::string s;
+  for (int k = 0; k < levels; ++k) {
+    std::string self = k == 0 ? "Page" : "D" + std::to_string(k);
+    std::string next = "D" + std::to_string(k + 1);
+    s += "<symbol class=\"" + self + "\"><place name=\"a\" class=\"" + next + "\"/><place name=\"b\" class=\"" +
+         next + "\"/></symbol>";
+  }
+  return doc(s + "<symbol class=\"D" + std::to_string(levels) + "\"/>");
+}
+
+// One symbol with `boxes` boxes: a clip of it makes boxes + 1 objects.
+std::string flat(int boxes) {
+  std::string s = "<symbol class=\"Page\">";
+  for (int k = 0; k < boxes; ++k) s += "<place kind=\"box\"/>";
+  return doc(s + "</symbol>");
+}
+
+TEST(ContentFile, NestingAndObjectCountAreBounded) {
+  struct Row {
+    const char* what;
+    std::string text;
+    const char* message;  // "" when readable
+  };
+  const int depth = rt::kMaxContentNesting;
+  const int objects = static_cast<int>(rt::kMaxContentObjects);
+  const Row rows[] = {
+      {"nesting at the bound", chain(depth), ""},
+      {"nesting past the bound", chain(depth + 1), "nest more than 32 deep"},
+      {"60,000 nested symbols", chain(60000), "nest more than 32 deep"},
+      {"objects at the bound", flat(objects - 1), ""},
+      {"objects past the bound", flat(objects), "makes more than 20000 display objects"},
+      {"2^21 - 1 objects from a small file", doubling(20), "makes more than 20000 display objects"},
+      // Counts saturate: 2^31 objects do not wrap around to a small number.
+      {"2^31 objects", doubling(30), "makes more than 20000 display objects"},
+  };
+  for (const Row& r : rows) {
+    auto read = rt::parseContent(r.text);
+    if (*r.message == '\0') {
+      EXPECT_TRUE(read) << r.what << ": " << read.error->message;
+      continue;
+    }
+    ASSERT_FALSE(read) << r.what;
+    EXPECT_NE(read.error->message.find(r.message), std::string::npos) << r.what << ": " << read.error->message;
+    EXPECT_GE(read.error->offset, 0) << r.what;
+  }
+  EXPECT_LT(doubling(20).size(), 2000u);  // the small file
+}
+
 TEST(ContentFile, MalformedFilesAreErrorsWithOffsets) {
   struct Row {
     const char* what;

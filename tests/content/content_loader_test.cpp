@@ -106,6 +106,88 @@ TEST_F(LoaderFixture, MissingAndUnreadableFilesAreLoadFailures) {
   }
 }
 
+TEST_F(LoaderFixture, AFileBeyondTheBoundsIsALoadFailureNamingIt) {
+  // 1.7 KB that would make 2^20 clips, and a chain of symbols nested too deep.
+  std::string doubling = "<content root=\"Page\">";
+  std::string deep = "<content root=\"Page\"><symbol class=\"Page\"><place class=\"S1\"/></symbol>";
+  for (int k = 0; k < 20; ++k) {
+    std::string self = k == 0 ? "Page" : "D" + std::to_string(k);
+    std::string next = "D" + std::to_string(k + 1);
+    doubling += "<symbol class=\"" + self + "\"><place class=\"" + next + "\"/><place class=\"" + next + "\"/></symbol>";
+  }
+  for (int k = 1; k < 40; ++k) {
+    deep += "<symbol class=\"S" + std::to_string(k) + "\"><place class=\"S" + std::to_string(k + 1) + "\"/></symbol>";
+  }
+  dir.write("U4/L2P1", doubling + "<symbol class=\"D20\"/></content>");
+  dir.write("U4/L2P2", deep + "<symbol class=\"S40\"/></content>");
+  const std::pair<const char*, const char*> rows[] = {
+      {"U4/L2P1", "U4/L2P1: a clip of symbol D6 makes more than 20000 display objects"},
+      {"U4/L2P2", "U4/L2P2: clips of symbol S8 nest more than 32 deep"},
+  };
+  for (const auto& [path, message] : rows) {
+    log.clear();
+    ASSERT_TRUE(loader->load(path, completed(), failed())) << path;
+    drive.frames(1);
+    ASSERT_EQ(log.size(), 1u) << path;
+    EXPECT_EQ(log[0].rfind(std::string("error: ") + message, 0), 0u) << log[0];
+    EXPECT_EQ(loader->numChildren(), 0) << path;
+    EXPECT_EQ(rt::objects::liveCount(), baseline) << path;
+  }
+}
+
+TEST_F(LoaderFixture, AFileIsParsedOnceAndSharedByLoadersOfOneSetup) {
+  rt::ContentSetup setup = loader->setup();
+  auto first = setup.files->read(*rt::contentFileOf(dir.content(), "U4/L1P1"));
+  ASSERT_TRUE(first.ok());
+  // A second loader made from a copy of the setup shows the same page from
+  // the same parsed file.
+  auto* other = stage.add(std::make_unique<rt::ContentLoader>(setup));
+  for (rt::ContentLoader* l : {loader, other, loader}) {
+    log.clear();
+    ASSERT_TRUE(l->load("U4/L1P1", completed(), failed()));
+    drive.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"complete"}));
+    ASSERT_NE(l->content(), nullptr);
+    EXPECT_EQ(l->content()->className(), "Page");
+    l->unload();
+  }
+  EXPECT_EQ(setup.files->size(), 1u);
+  EXPECT_EQ(setup.files->read(*rt::contentFileOf(dir.content(), "U4/L1P1")).doc, first.doc);
+}
+
+TEST_F(LoaderFixture, AFileChangedOrGoneSinceItWasReadIsReadAgain) {
+  ASSERT_TRUE(loader->load("U4/L1P1", completed(), failed()));
+  drive.frames(1);
+  loader->unload();
+  struct Row {
+    const char* what;
+    const char* text;  // nullptr: the file is removed
+    const char* outcome;
+    const char* root;  // class of the page shown, nullptr for none
+  };
+  const Row rows[] = {
+      {"broken", "<content root=\"Page\"><symbol class=\"Page\">", "error: U4/L1P1: ", nullptr},
+      {"readable again", kPage, "complete", "Page"},
+      {"another root", "<content root=\"Other\"><symbol class=\"Other\"/></content>", "complete", "Other"},
+      {"gone", nullptr, "error: U4/L1P1: no such file", nullptr},
+  };
+  for (const Row& r : rows) {
+    if (r.text) {
+      dir.write("U4/L1P1", r.text);
+    } else {
+      std::filesystem::remove(dir.content() / "U4/L1P1.xml");
+    }
+    log.clear();
+    ASSERT_TRUE(loader->load("U4/L1P1", completed(), failed())) << r.what;
+    drive.frames(1);
+    ASSERT_EQ(log.size(), 1u) << r.what;
+    EXPECT_EQ(log[0].rfind(r.outcome, 0), 0u) << r.what << ": " << log[0];
+    Clip* shown = loader->content();
+    EXPECT_EQ(shown ? shown->className() : "", r.root ? r.root : "") << r.what;
+    loader->unload();
+  }
+}
+
 TEST_F(LoaderFixture, APathItCannotTakeIsARefusedStartThatChangesNothing) {
   scriptPage();
   ASSERT_TRUE(loader->load("U4/L1P1", completed(), failed()));

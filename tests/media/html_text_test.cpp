@@ -52,6 +52,10 @@ const Case kStyleCases[] = {
     {"<b>open", {{"open", kBold}}},
     {"</b>x</i>", {{"x", kPlain}}},
     {"<b>a<b>b</b>c</b>d", {{"abc", kBold}, {"d", kPlain}}},
+    // A close pops what was opened inside its element, one of a repeated name.
+    {"<b><b><i>x</b>y</b>z", {{"x", kBoldItalic}, {"y", kBold}, {"z", kPlain}}},
+    {"<font size=\"9\"><font size=\"9\">a</font>b</font>c", {{"ab", style("", 0, 9)}, {"c", kPlain}}},
+    {"<b><i>a</u>b</i></i>c</b>d", {{"ab", kBoldItalic}, {"c", kBold}, {"d", kPlain}}},
     {"<b/>x", {{"x", kPlain}}},
     {"<font color=\"#FF8000\" size=\"18\">big</font>", {{"big", style("", 0xFF8000, 18)}}},
     {"<font color='#00ff00'>a<font size=9>b</font></font>",
@@ -151,6 +155,30 @@ TEST(HtmlText, SpaceKeepsTheStyleItWasWrittenIn) {
   const auto text = parseHtmlSubset("<u>a </u>b");
   const std::vector<TextRun> want = {{"a ", style("u")}, {"b", kPlain}};
   EXPECT_EQ(text.runs, want);
+}
+
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int k = 0; k < times; ++k) out += piece;
+  return out;
+}
+
+TEST(HtmlText, NestingIsBoundedButRepeatsOfOneElementStayExact) {
+  struct Row {
+    const char* what;
+    std::string html;
+    std::vector<TextRun> runs;
+  };
+  const Row rows[] = {
+      // One name and style nested 1000 deep: every close counts.
+      {"repeats", repeated("<b>", 1000) + "x" + repeated("</b>", 999) + "y</b>z", {{"xy", kBold}, {"z", kPlain}}},
+      // 256 entries of alternating names: a <u> inside them is ignored with its close.
+      {"past the bound", repeated("<b><i>", 128) + "<u>x</u>y" + repeated("</i></b>", 128) + "z",
+       {{"xy", kBoldItalic}, {"z", kPlain}}},
+      {"at the bound", repeated("<b><i>", 127) + "<b><u>x</u>y</b>" + repeated("</i></b>", 127) + "z",
+       {{"x", style("biu")}, {"y", kBoldItalic}, {"z", kPlain}}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(parseHtmlSubset(r.html).runs, r.runs) << r.what;
 }
 
 TEST(HtmlText, DeepAndHostileInputNeverFails) {
