@@ -145,15 +145,15 @@ class LoadedWavSource final : public SoundReader::Source {
  public:
   ~LoadedWavSource() override { SDL_FreeWAV(buf_); }
   bool open(const std::filesystem::path& path, std::string* error) {
-    SDL_AudioSpec spec{};
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buf_, &len_)) {
+    SDL_AudioSpec fileFormat{};
+    if (!SDL_LoadWAV(path.c_str(), &fileFormat, &buf_, &len_)) {
       if (error) *error = SDL_GetError();
       return false;
     }
-    format = spec.format;
-    channels = spec.channels;
-    rate = spec.freq;
-    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    format = fileFormat.format;
+    channels = fileFormat.channels;
+    rate = fileFormat.freq;
+    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(fileFormat.format) / 8) * fileFormat.channels;
     if (frameBytes_ <= 0) return false;
     frames = len_ / static_cast<Uint32>(frameBytes_);
     return true;
