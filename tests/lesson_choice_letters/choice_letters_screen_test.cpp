@@ -50,15 +50,31 @@ TEST_F(ActivityPage, OneTryChoicePageClockRunsOnlyWhileAQuestionWaits) {
   openPage("L1P4");
   const auto questions = content::oneTryQuestions();
   auto clock = [&] { return drive().clip("shell.loader.L1P4.reloj"); };
+  // From the opening's first content frame the clock shows at rest, where the
+  // question's clock then runs.
+  const char* const restingFace = "shell.loader.L1P4.relojQuieto";
   int runningBefore = 0;
+  std::vector<int> framesWithoutClock;
+  std::optional<rt::Point> restingAt;
   ASSERT_TRUE(drive().framesUntil(
       [&] {
-        if (pageFrame("L1P4") >= questions[0].waitsAt) return true;
+        const int f = pageFrame("L1P4");
+        if (f >= questions[0].waitsAt) return true;
         if (clock() && clock()->isPlaying()) ++runningBefore;
+        if (f >= 3 && !drive().visible(restingFace)) framesWithoutClock.push_back(f);
+        if (f >= 3 && !restingAt) restingAt = drive().centre(restingFace);
         return false;
       },
       400));
   EXPECT_EQ(runningBefore, 0) << "the clock ran before the first question";
+  EXPECT_TRUE(framesWithoutClock.empty()) << "no clock shown on " << framesWithoutClock.size()
+                                          << " opening frames, the first " << framesWithoutClock.front();
+  EXPECT_FALSE(drive().visible(restingFace)) << "the resting face stays over the running clock";
+  ASSERT_TRUE(restingAt.has_value());
+  const std::optional<rt::Point> runningAt = drive().centre("shell.loader.L1P4.reloj");
+  ASSERT_TRUE(runningAt.has_value());
+  EXPECT_EQ(runningAt->x, restingAt->x) << "the resting clock stands elsewhere";
+  EXPECT_EQ(runningAt->y, restingAt->y) << "the resting clock stands elsewhere";
   for (const content::OneTryQuestion& q : questions.first(2)) {
     ASSERT_TRUE(waitsOn("L1P4", q.waitsAt)) << "question " << q.number;
     ASSERT_NE(clock(), nullptr);

@@ -93,6 +93,15 @@ int wrongX(int question) { return question % 2 ? 580 : 160; }
 
 // --- L1P4
 
+constexpr int kClockX = 760;
+constexpr int kClockY = 20;
+
+// The clock at rest: its frame 1, and the page's picture of it before the
+// first question.
+void clockFace(std::ostream& o, std::string_view name, Frame first, Frame last, int x, int y) {
+  boxPlace(o, name, first, last, x, y, 100, 40, "#D0D0D0", "--");
+}
+
 void oneTryPage(const content::PageRow& row, Xml& x) {
   auto& p = x.places;
   const auto questions = content::oneTryQuestions();
@@ -113,9 +122,11 @@ void oneTryPage(const content::PageRow& row, Xml& x) {
     textPlace(p, "textoMala", words[i].wrong, q.waitsAt, end, wrongX(q.number) + 20, kAltY + 20, kAltW - 40, 40, 22);
   }
   clipPlace(p, "bloqueo", content::kBloqueoClass, questions.front().waitsAt, content::kValidaFrame, 140, 230);
-  // The clock shows from the first question on: a clip placed plays from its
-  // frame 1, and only the waiting frames and the answers move this one.
-  clipPlace(p, "reloj", content::kRelojClass, questions.front().waitsAt, last, 760, 20);
+  // The clock clip is placed from the first question on: a clip placed plays
+  // from its frame 1, and only the waiting frames and the answers move this
+  // one. Before that the opening shows its resting face, a plain picture.
+  clockFace(p, "relojQuieto", 3, questions.front().waitsAt - 1, kClockX, kClockY);
+  clipPlace(p, "reloj", content::kRelojClass, questions.front().waitsAt, last, kClockX, kClockY);
   clipPlace(p, "buenas", content::kBuenasClass, 3, last, 40, 440);
   clipPlace(p, "malas", content::kMalasClass, 3, last, 220, 440);
   clipPlace(p, "puntaje", content::kPuntajeClass, 3, last, 400, 440);
@@ -151,7 +162,7 @@ void oneTryPage(const content::PageRow& row, Xml& x) {
   s << "  </symbol>\n";
   // The clock: at rest on frame 1, runs from frame 2; it sets no limit.
   s << "  <symbol class=\"" << content::kRelojClass << "\" frames=\"97\" w=\"100\" h=\"40\">\n";
-  boxPlace(s, "esfera", 1, 1, 0, 0, 100, 40, "#D0D0D0", "--");
+  clockFace(s, "esfera", 1, 1, 0, 0);
   for (int q = 0; q < 4; ++q) {
     boxPlace(s, "esfera", 2 + q * 24, 25 + q * 24, 0, 0, 100, 40, "#F2C14E", std::string(static_cast<std::size_t>(q + 1), '*'));
   }
