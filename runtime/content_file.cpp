@@ -445,6 +445,8 @@ class Reader {
           std::ptrdiff_t c = placed[v.symbol][k];
           if (c < 0) {
             ++made;
+            // A plain clip (no class) is one more level of clips.
+            if (s.places[k].kind == ContentPlace::Kind::Clip) deepest = std::max(deepest, 1);
           } else {
             deepest = std::max(deepest, depth[static_cast<std::size_t>(c)]);
             made += objects[static_cast<std::size_t>(c)];

@@ -42,11 +42,14 @@ TEST(ContentFile, DefaultsFollowTheSymbolAndDocumentOrder) {
   EXPECT_TRUE(r.doc.notes.empty());
 }
 
-// Page places a clip of S1, S1 of S2, ... : `symbols` symbols deep.
-std::string chain(int symbols) {
+// Page places a clip of S1, S1 of S2, ... : `symbols` symbols deep; the last
+// places a plain clip (one level more) when `plainClip`.
+std::string chain(int symbols, bool plainClip = false) {
   std::string s = "<symbol class=\"Page\"><place name=\"c\" class=\"S1\"/></symbol>";
   for (int k = 1; k < symbols; ++k) {
-    std::string next = k + 1 < symbols ? "<place name=\"c\" class=\"S" + std::to_string(k + 1) + "\"/>" : "";
+    std::string next = k + 1 < symbols ? "<place name=\"c\" class=\"S" + std::to_string(k + 1) + "\"/>"
+                       : plainClip     ? "<place name=\"c\"/>"
+                                       : "";
     s += "<symbol class=\"S" + std::to_string(k) + "\">" + next + "</symbol>";
   }
   return doc(s);
@@ -82,6 +85,8 @@ TEST(ContentFile, NestingAndObjectCountAreBounded) {
   const Row rows[] = {
       {"nesting at the bound", chain(depth), ""},
       {"nesting past the bound", chain(depth + 1), "nest more than 32 deep"},
+      {"nesting at the bound, a plain clip innermost", chain(depth - 1, true), ""},
+      {"nesting past the bound, a plain clip innermost", chain(depth, true), "nest more than 32 deep"},
       {"60,000 nested symbols", chain(60000), "nest more than 32 deep"},
       {"objects at the bound", flat(objects - 1), ""},
       {"objects past the bound", flat(objects), "makes more than 20000 display objects"},
