@@ -108,15 +108,17 @@ void BM_PageChangeToL1P2(benchmark::State& state) {
   const auto empty = std::filesystem::temp_directory_path() / ("bench_media_" + std::to_string(::getpid()));
   std::filesystem::create_directories(empty);
   PageBench bench(sounds ? std::filesystem::path(CLIENT_SOUND_DIR) : empty);
+  std::size_t voices = 0;  // sounding once the page has changed (before its unload)
   for (auto _ : state) {
     bench.change();
     state.PauseTiming();
+    voices = bench.mixer.voiceCount();
     bench.audio.render(bench.mix.data(), kFrameSamples);
     bench.loader->unload();
     bench.loop.poll();
     state.ResumeTiming();
   }
-  state.counters["voices"] = static_cast<double>(bench.mixer.voiceCount());
+  state.counters["voices"] = static_cast<double>(voices);
   state.counters["goal_ms_over_silent"] = 1;
   std::filesystem::remove_all(empty);
 }

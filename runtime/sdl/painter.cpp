@@ -15,6 +15,8 @@ namespace {
 
 // Gap between a text field's box and its text, in stage pixels.
 constexpr double kGutter = 2;
+// Space kept on each side of a caption that has to break into lines.
+constexpr double kCaptionMargin = 8;
 // Textures unused for this many draws are dropped (typing makes new strings).
 constexpr std::uint64_t kStaleAfter = 240;
 constexpr std::uint64_t kSweepEvery = 120;
@@ -330,8 +332,15 @@ void SdlPainter::drawCaption(const std::string& caption, std::uint32_t color, in
   style.color = color;
   style.bold = bold;
   std::vector<TextRun> runs{{caption, style}};
-  Layout layout = layOut(runs, {size > 0 ? size : kDefaultTextSize, 0, box.scale});
+  const int textSize = size > 0 ? size : kDefaultTextSize;
   SDL_Rect px = box.toTarget(r);
+  Layout layout = layOut(runs, {textSize, 0, box.scale});
+  // A caption wider than its box breaks between words onto more lines, a
+  // margin inside its sides, so the box shows all of it, not only its middle.
+  if (layout.width > px.w) {
+    const int margin = static_cast<int>(std::lround(kCaptionMargin * box.scale));
+    layout = layOut(runs, {textSize, std::max(px.w - 2 * margin, 1), box.scale});
+  }
   int n = static_cast<int>(std::lround(nudge * box.scale));
   int top = px.y + (px.h - layout.height) / 2 + n;
   for (Line& line : layout.lines) {

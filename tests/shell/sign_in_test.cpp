@@ -145,6 +145,24 @@ TEST_F(ShellFixture, AnUnusableDiscoveryAddressIsACountedTransferFailure) {
   }
 }
 
+// The window sleeps between steps for as long as the loop asks. A login that
+// cannot start, sent from inside the delivery of discovery's answer, leaves
+// its failure waiting with no call in flight: the loop is due again at once,
+// on a screen with nothing to tick, and that step shows the failure.
+TEST_F(ShellFixture, ALoginRefusedInsideTheDiscoveryReplyIsDueAtOnce) {
+  serviceAt("SOAP-ENV:Server")(*sim);
+  typeLogin("ana", "ana2024");
+  ASSERT_TRUE(click("login_btn"));
+  ASSERT_TRUE(drive().pumpUntil([&] { return shell().urlJoxSoap == "SOAP-ENV:Server"; }, 8000ms));
+  EXPECT_EQ(frameOf("popMensajes"), 1);
+  EXPECT_FALSE(client->stage().hasFrameWork());
+  EXPECT_EQ(client->loop().msUntilWake(0), 0);
+  client->loop().poll();
+  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupReintento);
+  EXPECT_EQ(frameOf("login_datos_mc"), 1);
+  EXPECT_EQ(sim->requests().size(), 1u);  // only the discovery call went out
+}
+
 TEST_F(ShellFixture, BlankOnlyFieldsPassTheTestAndGoOutEmpty) {
   signIn("   ", " \t ");
   auto discovery = requestsOf("obtieneWSUsuario");

@@ -108,6 +108,21 @@ TEST_F(PainterTest, WrappedTextBreaksIntoLinesWithinTheWidth) {
   EXPECT_EQ(countNear(*canvas, {221, 20, 300, 200}, 0x000000), 0);
 }
 
+TEST_F(PainterTest, ACaptionWiderThanItsBoxBreaksIntoLinesInsideIt) {
+  auto* box = placeAt<rt::Shape>(stage, "msg", {0, 0, 500, 90}, 100, 100);
+  box->fill = 0xFFFFFF;
+  box->caption = "No pudimos conectar con la plataforma. Vuelve a intentarlo.";
+  box->captionSize = 20;
+  canvas->draw(stage);
+  // Two lines, one above and one below the box's middle (one line of this
+  // size covers only 133 to 157), each clear of the box's sides (one line
+  // would run past both).
+  EXPECT_GT(countNear(*canvas, {100, 118, 500, 12}, 0x000000), 20);
+  EXPECT_GT(countNear(*canvas, {100, 160, 500, 10}, 0x000000), 20);
+  EXPECT_EQ(countNear(*canvas, {100, 100, 6, 90}, 0x000000), 0);
+  EXPECT_EQ(countNear(*canvas, {594, 100, 6, 90}, 0x000000), 0);
+}
+
 TEST_F(PainterTest, FocusedInputFieldShowsACaretAndItsBackgroundAndBorder) {
   auto* field = placeAt<rt::TextField>(stage, "in", {0, 0, 200, 30}, 100, 100);
   field->input = true;
