@@ -120,7 +120,7 @@ std::size_t countChildren(pugi::xml_node node, const char* name) {
 class Attrs {
  public:
   Attrs(pugi::xml_node node, std::optional<ContentError>& error) : node_(node), error_(error) {
-    for (pugi::xml_attribute a : node.attributes()) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       int id = attrId(a.name());
       if (id < 0) {
         otherNames_ = true;
@@ -203,7 +203,7 @@ class Attrs {
   template <class Where>
   void noteUnknown(std::vector<ContentNote>& notes, const Where& where) {
     if (!otherNames_ && (present_ & ~asked_) == 0) return;
-    for (pugi::xml_attribute a : node_.attributes()) {
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
       int id = attrId(a.name());
       if (id >= 0 && (asked_ & bit(id))) continue;
       notes.push_back({"unknown attribute '" + std::string(a.name()) + "' on " + where(),
@@ -227,12 +227,23 @@ class Attrs {
   bool otherNames_ = false;  // an attribute this format does not know
 };
 
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+
 class Reader {
  public:
   ContentRead read(std::string_view xml) {
     pugi::xml_document doc;
-    pugi::xml_parse_result r =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    return read(doc, doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8));
+  }
+  // Parses the text where it lies (it is changed): for a file's own buffer,
+  // which nothing else reads.
+  ContentRead readInPlace(std::string& text) {
+    pugi::xml_document doc;
+    return read(doc, doc.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8));
+  }
+
+ private:
+  ContentRead read(const pugi::xml_document& doc, const pugi::xml_parse_result& r) {
     if (!r) return failed(r.description(), r.offset);
     for (pugi::xml_node n : doc.children()) {
       if (n.type() == pugi::node_doctype) return failed("a content file may not declare a DOCTYPE", n.offset_debug());
@@ -256,7 +267,6 @@ class Reader {
     return std::move(out_);
   }
 
- private:
   ContentRead failed(std::string message, std::ptrdiff_t offset) {
     if (!out_.error) out_.error = ContentError{std::move(message), offset};
     return std::move(out_);
@@ -281,7 +291,7 @@ class Reader {
     if (out_.doc.symbol(sym.className)) fail("symbol " + sym.className + " is given twice", node);
     int order = 0;
     sym.places.reserve(countChildren(node, "place"));
-    for (pugi::xml_node n : node.children()) {
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
       if (n.type() != pugi::node_element) continue;
       std::string_view tag = n.name();
       Attrs c(n, out_.error);
@@ -490,6 +500,12 @@ ContentRead readContentFile(const std::filesystem::path& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
   bool ok = in != nullptr;
   if (in) {
+    // Read in one go at the size the file has, then on in case it grew.
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size < (std::uintmax_t{1} << 30)) {
+      text.resize(static_cast<std::size_t>(size));
+      text.resize(std::fread(text.data(), 1, text.size(), in));
+    }
     char buffer[16384];
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
@@ -501,7 +517,7 @@ ContentRead readContentFile(const std::filesystem::path& file) {
     r.error = ContentError{"cannot read " + file.string()};
     return r;
   }
-  return parseContent(text);
+  return Reader().readInPlace(text);
 }
 
 ContentFiles::Read ContentFiles::read(const std::filesystem::path& file) {

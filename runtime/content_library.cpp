@@ -41,13 +41,21 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
       // The document outlives nothing that the library does not: a pointer
       // into it is safe while the weak lock holds.
       const ContentPlace* place = &p;
-      pl.make = [weak, place]() -> std::unique_ptr<DisplayObject> {
+      std::ptrdiff_t symbol = p.className.empty() ? -1 : lib->doc_->indexOf(p.className);
+      pl.make = [weak, place, symbol]() -> std::unique_ptr<DisplayObject> {
         auto self = weak.lock();
-        return self ? self->makePlaced(*place) : nullptr;
+        return self ? self->makePlaced(*place, symbol) : nullptr;
       };
       t->placements.push_back(std::move(pl));
     }
     lib->timelines_[sym.className] = std::move(t);
+  }
+  lib->symbolMakes_.reserve(lib->doc_->symbols.size());
+  for (const ContentSymbol& sym : lib->doc_->symbols) {
+    SymbolMake m;
+    m.symbol = &sym;
+    m.timeline = lib->timeline(sym.className);
+    lib->symbolMakes_.push_back(std::move(m));
   }
   return lib;
 }
@@ -58,16 +66,24 @@ std::shared_ptr<const Timeline> ContentLibrary::timeline(std::string_view classN
 }
 
 std::unique_ptr<Clip> ContentLibrary::makeClip(std::string_view className) const {
-  const ContentSymbol* sym = doc_->symbol(className);
-  if (!sym) return nullptr;
-  auto clip = std::make_unique<Clip>(timeline(className));
-  clip->setClassName(sym->className);
+  std::ptrdiff_t k = doc_->indexOf(className);
+  return k < 0 ? nullptr : makeClipOf(static_cast<std::size_t>(k));
+}
+
+std::unique_ptr<Clip> ContentLibrary::makeClipOf(std::size_t symbol) const {
+  const SymbolMake& m = symbolMakes_[symbol];
+  const ContentSymbol& sym = *m.symbol;
+  auto clip = std::make_unique<Clip>(m.timeline);
+  clip->setClassName(sym.className);
   clip->setContentFile(file_);
-  clip->setBox(sym->box);
+  clip->setBox(sym.box);
   if (registry_) {
-    if (const BehaviourEntry* entry = registry_->find(file_, sym->className); entry && entry->binder) {
-      entry->binder(*clip, context_);
+    if (!m.entryKnown || m.entryEdits != registry_->edits()) {
+      m.entry = registry_->find(file_, sym.className);
+      m.entryEdits = registry_->edits();
+      m.entryKnown = true;
     }
+    if (m.entry && m.entry->binder) m.entry->binder(*clip, context_);
   }
   return clip;
 }
@@ -89,7 +105,7 @@ void applyBox(T& obj, const ContentPlace& p) {
 
 }  // namespace
 
-std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p) const {
+std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p, std::ptrdiff_t symbol) const {
   using K = ContentPlace::Kind;
   std::unique_ptr<DisplayObject> obj;
   switch (p.kind) {
@@ -99,8 +115,8 @@ std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p)
         clip = std::make_unique<Clip>();
         clip->setContentFile(file_);
       } else {
-        clip = makeClip(p.className);
-        if (!clip) return nullptr;
+        if (symbol < 0) return nullptr;
+        clip = makeClipOf(static_cast<std::size_t>(symbol));
       }
       if (p.w || p.h) {
         Rect b = clip->box();
