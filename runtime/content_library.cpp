@@ -4,6 +4,10 @@
 
 namespace rt {
 
+namespace {
+constexpr std::ptrdiff_t kUnresolved = -2;
+}  // namespace
+
 std::shared_ptr<ContentLibrary> ContentLibrary::build(ContentDoc doc, std::string file,
                                                       const BehaviourRegistry* registry, BindContext context,
                                                       std::shared_ptr<LoadScope> scope) {
@@ -23,8 +27,15 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
   lib->scope_ = std::move(scope);
   if (lib->scope_) lib->context_.scope = lib->scope_.get();
   std::weak_ptr<const ContentLibrary> weak = lib;
+  // The timeline entry of each symbol, by index.
+  std::vector<decltype(lib->timelines_)::iterator> slots;
+  slots.reserve(lib->doc_->symbols.size());
+  std::vector<const Timeline*> own;
+  own.reserve(lib->doc_->symbols.size());
+  const auto& keptSteps = lib->doc_->placementSteps;
   for (const ContentSymbol& sym : lib->doc_->symbols) {
     auto t = std::make_shared<Timeline>();
+    if (slots.size() < keptSteps.size()) t->givePlacementSteps(keptSteps[slots.size()]);
     t->totalFrames = sym.frames;
     t->labels = sym.labels;
     t->scenes = sym.scenes;
@@ -41,23 +52,43 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
       // The document outlives nothing that the library does not: a pointer
       // into it is safe while the weak lock holds.
       const ContentPlace* place = &p;
-      std::ptrdiff_t symbol = p.className.empty() ? -1 : lib->doc_->indexOf(p.className);
-      pl.make = [weak, place, symbol]() -> std::unique_ptr<DisplayObject> {
+      // The symbol a clip place names is looked up on its first make.
+      pl.make = [weak, place, symbol = kUnresolved]() mutable -> std::unique_ptr<DisplayObject> {
         auto self = weak.lock();
-        return self ? self->makePlaced(*place, symbol) : nullptr;
+        if (!self) return nullptr;
+        if (symbol == kUnresolved) symbol = place->className.empty() ? -1 : self->doc_->indexOf(place->className);
+        return self->makePlaced(*place, symbol);
       };
       t->placements.push_back(std::move(pl));
     }
-    lib->timelines_[sym.className] = std::move(t);
+    // Of a class given twice, the last symbol's timeline is the class's.
+    own.push_back(t.get());
+    auto at = lib->timelines_.insert_or_assign(sym.className, std::move(t)).first;
+    slots.push_back(at);
   }
-  lib->symbolMakes_.reserve(lib->doc_->symbols.size());
-  for (const ContentSymbol& sym : lib->doc_->symbols) {
-    SymbolMake m;
-    m.symbol = &sym;
-    m.timeline = lib->timeline(sym.className);
-    lib->symbolMakes_.push_back(std::move(m));
+  lib->symbolMakes_.resize(slots.size());
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    lib->symbolMakes_[k].symbol = &lib->doc_->symbols[k];
+    lib->symbolMakes_[k].timeline = slots[k]->second;
+    lib->symbolMakes_[k].own = own[k];
   }
   return lib;
+}
+
+ContentLibrary::~ContentLibrary() {
+  // Keeps the placement steps its clips made with the document, for the next
+  // library of it (a symbol's steps follow from the document alone). Of a
+  // class given twice, only the symbol whose timeline the class kept.
+  if (!doc_) return;
+  auto& kept = doc_->placementSteps;
+  for (std::size_t k = 0; k < symbolMakes_.size(); ++k) {
+    const SymbolMake& m = symbolMakes_[k];
+    if (!m.timeline || m.timeline.get() != m.own) continue;
+    auto steps = m.timeline->madePlacementSteps();
+    if (!steps) continue;
+    if (kept.size() < symbolMakes_.size()) kept.resize(symbolMakes_.size());
+    if (!kept[k]) kept[k] = std::move(steps);
+  }
 }
 
 std::shared_ptr<const Timeline> ContentLibrary::timeline(std::string_view className) const {

@@ -32,6 +32,8 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
                                                const BehaviourRegistry* registry, BindContext context,
                                                std::shared_ptr<LoadScope> scope = nullptr);
 
+  ~ContentLibrary();
+
   const ContentDoc& doc() const { return *doc_; }
   const std::string& file() const { return file_; }
   // nullptr when the file has no such symbol.
@@ -47,7 +49,8 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
   // What making a clip of one symbol needs, worked out once per library.
   struct SymbolMake {
     const ContentSymbol* symbol = nullptr;
-    std::shared_ptr<const Timeline> timeline;
+    std::shared_ptr<const Timeline> timeline;  // the class's (of a class given twice, the last symbol's)
+    const Timeline* own = nullptr;              // the one built from this symbol
     // The registry's entry for (file, class), as of the registry's count of
     // edits in entryEdits (looked up again once the registry has changed).
     mutable const BehaviourEntry* entry = nullptr;
