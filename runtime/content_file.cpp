@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -237,9 +238,9 @@ class Reader {
   }
   // Parses the text where it lies (it is changed): for a file's own buffer,
   // which nothing else reads.
-  ContentRead readInPlace(std::string& text) {
+  ContentRead readInPlace(char* text, std::size_t size) {
     pugi::xml_document doc;
-    return read(doc, doc.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8));
+    return read(doc, doc.load_buffer_inplace(text, size, kParseOptions, pugi::encoding_utf8));
   }
 
  private:
@@ -496,19 +497,28 @@ ContentRead readContentFile(const std::filesystem::path& file) {
                                                               : "no such file: " + file.string()};
     return r;
   }
+  // Read in one go into a buffer of the size the file has (not zeroed
+  // first), with one byte more to see whether it grew since; a file that
+  // grew is read on to its end.
+  std::unique_ptr<char[]> exact;
+  std::size_t exactSize = 0;
   std::string text;
+  bool grew = true;
   std::FILE* in = std::fopen(file.c_str(), "rb");
   bool ok = in != nullptr;
   if (in) {
-    // Read in one go at the size the file has, then on in case it grew.
     std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (!ec && size < (std::uintmax_t{1} << 30)) {
-      text.resize(static_cast<std::size_t>(size));
-      text.resize(std::fread(text.data(), 1, text.size(), in));
+      exact.reset(new char[static_cast<std::size_t>(size) + 1]);
+      exactSize = std::fread(exact.get(), 1, static_cast<std::size_t>(size) + 1, in);
+      grew = exactSize > size;
     }
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    if (grew) {
+      if (exact) text.assign(exact.get(), exactSize);
+      char buffer[16384];
+      std::size_t got = 0;
+      while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    }
     ok = !std::ferror(in);
     std::fclose(in);
   }
@@ -517,7 +527,7 @@ ContentRead readContentFile(const std::filesystem::path& file) {
     r.error = ContentError{"cannot read " + file.string()};
     return r;
   }
-  return Reader().readInPlace(text);
+  return grew ? Reader().readInPlace(text.data(), text.size()) : Reader().readInPlace(exact.get(), exactSize);
 }
 
 ContentFiles::Read ContentFiles::read(const std::filesystem::path& file) {
