@@ -27,15 +27,13 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
   lib->scope_ = std::move(scope);
   if (lib->scope_) lib->context_.scope = lib->scope_.get();
   std::weak_ptr<const ContentLibrary> weak = lib;
-  // The timeline entry of each symbol, by index.
-  std::vector<decltype(lib->timelines_)::iterator> slots;
-  slots.reserve(lib->doc_->symbols.size());
-  std::vector<const Timeline*> own;
-  own.reserve(lib->doc_->symbols.size());
+  const std::vector<ContentSymbol>& symbols = lib->doc_->symbols;
   const auto& keptSteps = lib->doc_->placementSteps;
-  for (const ContentSymbol& sym : lib->doc_->symbols) {
+  lib->symbolMakes_.resize(symbols.size());
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    const ContentSymbol& sym = symbols[k];
     auto t = std::make_shared<Timeline>();
-    if (slots.size() < keptSteps.size()) t->givePlacementSteps(keptSteps[slots.size()]);
+    if (k < keptSteps.size()) t->givePlacementSteps(keptSteps[k]);
     t->totalFrames = sym.frames;
     t->labels = sym.labels;
     t->scenes = sym.scenes;
@@ -61,30 +59,30 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
       };
       t->placements.push_back(std::move(pl));
     }
-    // Of a class given twice, the last symbol's timeline is the class's.
-    own.push_back(t.get());
-    auto at = lib->timelines_.insert_or_assign(sym.className, std::move(t)).first;
-    slots.push_back(at);
+    SymbolMake& m = lib->symbolMakes_[k];
+    m.symbol = &sym;
+    m.timeline = t;
+    m.own = std::move(t);
   }
-  lib->symbolMakes_.resize(slots.size());
-  for (std::size_t k = 0; k < slots.size(); ++k) {
-    lib->symbolMakes_[k].symbol = &lib->doc_->symbols[k];
-    lib->symbolMakes_[k].timeline = slots[k]->second;
-    lib->symbolMakes_[k].own = own[k];
+  // A class is found through the document's index (its first symbol); of a
+  // class given twice, the last symbol's timeline is the class's.
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    std::ptrdiff_t first = lib->doc_->indexOf(symbols[k].className);
+    if (first >= 0 && static_cast<std::size_t>(first) != k) {
+      lib->symbolMakes_[static_cast<std::size_t>(first)].timeline = lib->symbolMakes_[k].own;
+    }
   }
   return lib;
 }
 
 ContentLibrary::~ContentLibrary() {
   // Keeps the placement steps its clips made with the document, for the next
-  // library of it (a symbol's steps follow from the document alone). Of a
-  // class given twice, only the symbol whose timeline the class kept.
+  // library of it (a symbol's steps follow from the document alone).
   if (!doc_) return;
   auto& kept = doc_->placementSteps;
   for (std::size_t k = 0; k < symbolMakes_.size(); ++k) {
     const SymbolMake& m = symbolMakes_[k];
-    if (!m.timeline || m.timeline.get() != m.own) continue;
-    auto steps = m.timeline->madePlacementSteps();
+    auto steps = m.own ? m.own->madePlacementSteps() : nullptr;
     if (!steps) continue;
     if (kept.size() < symbolMakes_.size()) kept.resize(symbolMakes_.size());
     if (!kept[k]) kept[k] = std::move(steps);
@@ -92,8 +90,8 @@ ContentLibrary::~ContentLibrary() {
 }
 
 std::shared_ptr<const Timeline> ContentLibrary::timeline(std::string_view className) const {
-  auto it = timelines_.find(className);
-  return it == timelines_.end() ? nullptr : it->second;
+  std::ptrdiff_t k = doc_->indexOf(className);
+  return k < 0 ? nullptr : symbolMakes_[static_cast<std::size_t>(k)].timeline;
 }
 
 std::unique_ptr<Clip> ContentLibrary::makeClip(std::string_view className) const {

@@ -5,7 +5,6 @@
 // behaviour goes through its binder before it starts.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +49,7 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
   struct SymbolMake {
     const ContentSymbol* symbol = nullptr;
     std::shared_ptr<const Timeline> timeline;  // the class's (of a class given twice, the last symbol's)
-    const Timeline* own = nullptr;              // the one built from this symbol
+    std::shared_ptr<const Timeline> own;        // the one built from this symbol
     // The registry's entry for (file, class), as of the registry's count of
     // edits in entryEdits (looked up again once the registry has changed).
     mutable const BehaviourEntry* entry = nullptr;
@@ -66,7 +65,6 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
   const BehaviourRegistry* registry_ = nullptr;
   BindContext context_;
   std::shared_ptr<LoadScope> scope_;
-  std::map<std::string, std::shared_ptr<Timeline>, std::less<>> timelines_;
   std::vector<SymbolMake> symbolMakes_;  // by index in the document's symbols
 };
 
