@@ -36,6 +36,12 @@ double timedStep(benchsession::ClientSession& s, rt::ManualClock& clock) {
   return microsOf([&] { s.stage().tick(); });
 }
 
+// The same for the first frames after a load: its own function, so that a
+// profiler can count those frames apart (callgrind --toggle-collect='*firstFrameStep*').
+[[gnu::noinline]] double firstFrameStep(benchsession::ClientSession& s, rt::ManualClock& clock) {
+  return timedStep(s, clock);
+}
+
 void BM_TickL1P3(benchmark::State& state) {
   benchsession::ClientSession s;
   std::string error;
@@ -55,7 +61,7 @@ void BM_TickL1P3(benchmark::State& state) {
       }
       double worst = 0;
       for (int i = 0; i < kFirstFrames; ++i) {
-        double us = timedStep(s, clock);
+        double us = firstFrameStep(s, clock);
         firstAll.push_back(us);
         worst = std::max(worst, us);
       }

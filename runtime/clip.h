@@ -86,6 +86,11 @@ struct Timeline {
   const Scene* scene(std::string_view name) const;
   // Made on first use.
   const PlacementSteps& placementSteps() const;
+  // The steps made so far (null before the first use), and a way to give
+  // steps made before by a timeline of the same placements and frame count
+  // (steps that do not fit are made again on use).
+  std::shared_ptr<const PlacementSteps> madePlacementSteps() const { return steps_; }
+  void givePlacementSteps(std::shared_ptr<const PlacementSteps> steps) const { steps_ = std::move(steps); }
 
  private:
   mutable std::shared_ptr<const PlacementSteps> steps_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -120,7 +121,7 @@ std::size_t countChildren(pugi::xml_node node, const char* name) {
 class Attrs {
  public:
   Attrs(pugi::xml_node node, std::optional<ContentError>& error) : node_(node), error_(error) {
-    for (pugi::xml_attribute a : node.attributes()) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       int id = attrId(a.name());
       if (id < 0) {
         otherNames_ = true;
@@ -203,7 +204,7 @@ class Attrs {
   template <class Where>
   void noteUnknown(std::vector<ContentNote>& notes, const Where& where) {
     if (!otherNames_ && (present_ & ~asked_) == 0) return;
-    for (pugi::xml_attribute a : node_.attributes()) {
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute()) {
       int id = attrId(a.name());
       if (id >= 0 && (asked_ & bit(id))) continue;
       notes.push_back({"unknown attribute '" + std::string(a.name()) + "' on " + where(),
@@ -227,12 +228,23 @@ class Attrs {
   bool otherNames_ = false;  // an attribute this format does not know
 };
 
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_doctype;
+
 class Reader {
  public:
   ContentRead read(std::string_view xml) {
     pugi::xml_document doc;
-    pugi::xml_parse_result r =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+    return read(doc, doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8));
+  }
+  // Parses the text where it lies (it is changed): for a file's own buffer,
+  // which nothing else reads.
+  ContentRead readInPlace(char* text, std::size_t size) {
+    pugi::xml_document doc;
+    return read(doc, doc.load_buffer_inplace(text, size, kParseOptions, pugi::encoding_utf8));
+  }
+
+ private:
+  ContentRead read(const pugi::xml_document& doc, const pugi::xml_parse_result& r) {
     if (!r) return failed(r.description(), r.offset);
     for (pugi::xml_node n : doc.children()) {
       if (n.type() == pugi::node_doctype) return failed("a content file may not declare a DOCTYPE", n.offset_debug());
@@ -256,7 +268,6 @@ class Reader {
     return std::move(out_);
   }
 
- private:
   ContentRead failed(std::string message, std::ptrdiff_t offset) {
     if (!out_.error) out_.error = ContentError{std::move(message), offset};
     return std::move(out_);
@@ -281,7 +292,7 @@ class Reader {
     if (out_.doc.symbol(sym.className)) fail("symbol " + sym.className + " is given twice", node);
     int order = 0;
     sym.places.reserve(countChildren(node, "place"));
-    for (pugi::xml_node n : node.children()) {
+    for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
       if (n.type() != pugi::node_element) continue;
       std::string_view tag = n.name();
       Attrs c(n, out_.error);
@@ -488,13 +499,28 @@ ContentRead readContentFile(const std::filesystem::path& file) {
                                                               : "no such file: " + file.string()};
     return r;
   }
+  // Read in one go into a buffer of the size the file has (not zeroed
+  // first), with one byte more to see whether it grew since; a file that
+  // grew is read on to its end.
+  std::unique_ptr<char[]> exact;
+  std::size_t exactSize = 0;
   std::string text;
+  bool grew = true;
   std::FILE* in = std::fopen(file.c_str(), "rb");
   bool ok = in != nullptr;
   if (in) {
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size < (std::uintmax_t{1} << 30)) {
+      exact.reset(new char[static_cast<std::size_t>(size) + 1]);
+      exactSize = std::fread(exact.get(), 1, static_cast<std::size_t>(size) + 1, in);
+      grew = exactSize > size;
+    }
+    if (grew) {
+      if (exact) text.assign(exact.get(), exactSize);
+      char buffer[16384];
+      std::size_t got = 0;
+      while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+    }
     ok = !std::ferror(in);
     std::fclose(in);
   }
@@ -503,7 +529,7 @@ ContentRead readContentFile(const std::filesystem::path& file) {
     r.error = ContentError{"cannot read " + file.string()};
     return r;
   }
-  return parseContent(text);
+  return grew ? Reader().readInPlace(text.data(), text.size()) : Reader().readInPlace(exact.get(), exactSize);
 }
 
 ContentFiles::Read ContentFiles::read(const std::filesystem::path& file) {

@@ -141,6 +141,11 @@ struct ContentDoc {
   // Index of the symbol of that class in `symbols`, or -1.
   std::ptrdiff_t indexOf(std::string_view className) const;
   void addSymbol(ContentSymbol symbol);
+  // By symbol index: the placement steps of its timeline, once a library of
+  // this document has had them made; later libraries of it take them as
+  // made. They follow from the symbol alone, so a shared document may keep
+  // them.
+  mutable std::vector<std::shared_ptr<const PlacementSteps>> placementSteps;
 
  private:
   struct NameHash {

@@ -4,6 +4,10 @@
 
 namespace rt {
 
+namespace {
+constexpr std::ptrdiff_t kUnresolved = -2;
+}  // namespace
+
 std::shared_ptr<ContentLibrary> ContentLibrary::build(ContentDoc doc, std::string file,
                                                       const BehaviourRegistry* registry, BindContext context,
                                                       std::shared_ptr<LoadScope> scope) {
@@ -23,8 +27,13 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
   lib->scope_ = std::move(scope);
   if (lib->scope_) lib->context_.scope = lib->scope_.get();
   std::weak_ptr<const ContentLibrary> weak = lib;
-  for (const ContentSymbol& sym : lib->doc_->symbols) {
+  const std::vector<ContentSymbol>& symbols = lib->doc_->symbols;
+  const auto& keptSteps = lib->doc_->placementSteps;
+  lib->symbolMakes_.resize(symbols.size());
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    const ContentSymbol& sym = symbols[k];
     auto t = std::make_shared<Timeline>();
+    if (k < keptSteps.size()) t->givePlacementSteps(keptSteps[k]);
     t->totalFrames = sym.frames;
     t->labels = sym.labels;
     t->scenes = sym.scenes;
@@ -41,33 +50,69 @@ std::shared_ptr<ContentLibrary> ContentLibrary::build(std::shared_ptr<const Cont
       // The document outlives nothing that the library does not: a pointer
       // into it is safe while the weak lock holds.
       const ContentPlace* place = &p;
-      pl.make = [weak, place]() -> std::unique_ptr<DisplayObject> {
+      // The symbol a clip place names is looked up on its first make.
+      pl.make = [weak, place, symbol = kUnresolved]() mutable -> std::unique_ptr<DisplayObject> {
         auto self = weak.lock();
-        return self ? self->makePlaced(*place) : nullptr;
+        if (!self) return nullptr;
+        if (symbol == kUnresolved) symbol = place->className.empty() ? -1 : self->doc_->indexOf(place->className);
+        return self->makePlaced(*place, symbol);
       };
       t->placements.push_back(std::move(pl));
     }
-    lib->timelines_[sym.className] = std::move(t);
+    SymbolMake& m = lib->symbolMakes_[k];
+    m.symbol = &sym;
+    m.timeline = t;
+    m.own = std::move(t);
+  }
+  // A class is found through the document's index (its first symbol); of a
+  // class given twice, the last symbol's timeline is the class's.
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    std::ptrdiff_t first = lib->doc_->indexOf(symbols[k].className);
+    if (first >= 0 && static_cast<std::size_t>(first) != k) {
+      lib->symbolMakes_[static_cast<std::size_t>(first)].timeline = lib->symbolMakes_[k].own;
+    }
   }
   return lib;
 }
 
+ContentLibrary::~ContentLibrary() {
+  // Keeps the placement steps its clips made with the document, for the next
+  // library of it (a symbol's steps follow from the document alone).
+  if (!doc_) return;
+  auto& kept = doc_->placementSteps;
+  for (std::size_t k = 0; k < symbolMakes_.size(); ++k) {
+    const SymbolMake& m = symbolMakes_[k];
+    auto steps = m.own ? m.own->madePlacementSteps() : nullptr;
+    if (!steps) continue;
+    if (kept.size() < symbolMakes_.size()) kept.resize(symbolMakes_.size());
+    if (!kept[k]) kept[k] = std::move(steps);
+  }
+}
+
 std::shared_ptr<const Timeline> ContentLibrary::timeline(std::string_view className) const {
-  auto it = timelines_.find(className);
-  return it == timelines_.end() ? nullptr : it->second;
+  std::ptrdiff_t k = doc_->indexOf(className);
+  return k < 0 ? nullptr : symbolMakes_[static_cast<std::size_t>(k)].timeline;
 }
 
 std::unique_ptr<Clip> ContentLibrary::makeClip(std::string_view className) const {
-  const ContentSymbol* sym = doc_->symbol(className);
-  if (!sym) return nullptr;
-  auto clip = std::make_unique<Clip>(timeline(className));
-  clip->setClassName(sym->className);
+  std::ptrdiff_t k = doc_->indexOf(className);
+  return k < 0 ? nullptr : makeClipOf(static_cast<std::size_t>(k));
+}
+
+std::unique_ptr<Clip> ContentLibrary::makeClipOf(std::size_t symbol) const {
+  const SymbolMake& m = symbolMakes_[symbol];
+  const ContentSymbol& sym = *m.symbol;
+  auto clip = std::make_unique<Clip>(m.timeline);
+  clip->setClassName(sym.className);
   clip->setContentFile(file_);
-  clip->setBox(sym->box);
+  clip->setBox(sym.box);
   if (registry_) {
-    if (const BehaviourEntry* entry = registry_->find(file_, sym->className); entry && entry->binder) {
-      entry->binder(*clip, context_);
+    if (!m.entryKnown || m.entryEdits != registry_->edits()) {
+      m.entry = registry_->find(file_, sym.className);
+      m.entryEdits = registry_->edits();
+      m.entryKnown = true;
     }
+    if (m.entry && m.entry->binder) m.entry->binder(*clip, context_);
   }
   return clip;
 }
@@ -89,7 +134,7 @@ void applyBox(T& obj, const ContentPlace& p) {
 
 }  // namespace
 
-std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p) const {
+std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p, std::ptrdiff_t symbol) const {
   using K = ContentPlace::Kind;
   std::unique_ptr<DisplayObject> obj;
   switch (p.kind) {
@@ -99,8 +144,8 @@ std::unique_ptr<DisplayObject> ContentLibrary::makePlaced(const ContentPlace& p)
         clip = std::make_unique<Clip>();
         clip->setContentFile(file_);
       } else {
-        clip = makeClip(p.className);
-        if (!clip) return nullptr;
+        if (symbol < 0) return nullptr;
+        clip = makeClipOf(static_cast<std::size_t>(symbol));
       }
       if (p.w || p.h) {
         Rect b = clip->box();

@@ -4,10 +4,11 @@
 // children from the document's attributes; a clip of a class with bound
 // behaviour goes through its binder before it starts.
 
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/clip.h"
 #include "runtime/content_file.h"
@@ -30,6 +31,8 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
                                                const BehaviourRegistry* registry, BindContext context,
                                                std::shared_ptr<LoadScope> scope = nullptr);
 
+  ~ContentLibrary();
+
   const ContentDoc& doc() const { return *doc_; }
   const std::string& file() const { return file_; }
   // nullptr when the file has no such symbol.
@@ -42,14 +45,27 @@ class ContentLibrary : public std::enable_shared_from_this<ContentLibrary> {
 
  private:
   ContentLibrary() = default;
-  std::unique_ptr<DisplayObject> makePlaced(const ContentPlace& p) const;
+  // What making a clip of one symbol needs, worked out once per library.
+  struct SymbolMake {
+    const ContentSymbol* symbol = nullptr;
+    std::shared_ptr<const Timeline> timeline;  // the class's (of a class given twice, the last symbol's)
+    std::shared_ptr<const Timeline> own;        // the one built from this symbol
+    // The registry's entry for (file, class), as of the registry's count of
+    // edits in entryEdits (looked up again once the registry has changed).
+    mutable const BehaviourEntry* entry = nullptr;
+    mutable std::uint64_t entryEdits = 0;
+    mutable bool entryKnown = false;
+  };
+  std::unique_ptr<Clip> makeClipOf(std::size_t symbol) const;
+  // `symbol`: index of the symbol a clip place names (-1: not resolved).
+  std::unique_ptr<DisplayObject> makePlaced(const ContentPlace& p, std::ptrdiff_t symbol) const;
 
   std::shared_ptr<const ContentDoc> doc_;
   std::string file_;
   const BehaviourRegistry* registry_ = nullptr;
   BindContext context_;
   std::shared_ptr<LoadScope> scope_;
-  std::map<std::string, std::shared_ptr<Timeline>, std::less<>> timelines_;
+  std::vector<SymbolMake> symbolMakes_;  // by index in the document's symbols
 };
 
 }  // namespace rt

@@ -4,12 +4,13 @@ namespace rt {
 
 void BehaviourRegistry::add(std::string file, std::string className, Binder binder,
                             std::vector<Addressed> addresses) {
+  ++edits_;
   auto key = std::make_pair(file, className);
   entries_[key] = BehaviourEntry{std::move(file), std::move(className), std::move(binder), std::move(addresses)};
 }
 
 const BehaviourEntry* BehaviourRegistry::find(std::string_view file, std::string_view className) const {
-  auto it = entries_.find(std::make_pair(std::string(file), std::string(className)));
+  auto it = entries_.find(KeyLess::Key{file, className});
   return it == entries_.end() ? nullptr : &it->second;
 }
 

@@ -6,6 +6,7 @@
 // Each entry also declares what its code addresses in the content, so that
 // the checker can prove the content file carries it.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -69,9 +70,26 @@ class BehaviourRegistry {
   const BehaviourEntry* find(std::string_view file, std::string_view className) const;
   // Every entry, ordered by file then class.
   std::vector<const BehaviourEntry*> entries() const;
+  // Counts the calls to add: a result of find kept from an equal count is
+  // still the answer (entries are never removed, and a replaced entry keeps
+  // its address).
+  std::uint64_t edits() const { return edits_; }
 
  private:
-  std::map<std::pair<std::string, std::string>, BehaviourEntry, std::less<>> entries_;
+  // Orders (file, class) keys and finds them by a pair of views, so a look-up
+  // builds no strings.
+  struct KeyLess {
+    using is_transparent = void;
+    using Key = std::pair<std::string_view, std::string_view>;
+    static Key view(const std::pair<std::string, std::string>& k) { return {k.first, k.second}; }
+    static Key view(const Key& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a) < view(b);
+    }
+  };
+  std::map<std::pair<std::string, std::string>, BehaviourEntry, KeyLess> entries_;
+  std::uint64_t edits_ = 0;
 };
 
 // The application's registry, which loaders use unless given another.
