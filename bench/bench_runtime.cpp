@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "bench/client_session.h"
+#include "runtime/clip.h"
+#include "runtime/content_file.h"
+#include "runtime/stage.h"
 
 namespace {
 
@@ -77,5 +80,30 @@ void BM_TickL1P3(benchmark::State& state) {
   state.counters["ticks_timed"] = static_cast<double>(playing.size());
 }
 BENCHMARK(BM_TickL1P3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Starting the largest clip a content file may make (one object short of the
+// bound): its children are placed one after another in depth order, which
+// must cost each placement the same whatever came before it.
+void BM_StartClipAtTheObjectBound(benchmark::State& state) {
+  auto timeline = std::make_shared<rt::Timeline>();
+  timeline->totalFrames = 1;
+  for (std::uint64_t i = 1; i < rt::kMaxContentObjects; ++i) {
+    rt::Placement p;
+    p.first = 1;
+    p.last = 1;
+    p.depth = static_cast<int>(i);
+    p.make = [] { return std::make_unique<rt::Shape>(); };
+    timeline->placements.push_back(std::move(p));
+  }
+  for (auto _ : state) {
+    rt::Stage stage;
+    rt::Clip* clip = stage.add(std::make_unique<rt::Clip>(timeline));
+    clip->start();
+    benchmark::DoNotOptimize(clip->numChildren());
+  }
+  state.counters["children"] = static_cast<double>(rt::kMaxContentObjects - 1);
+  state.counters["goal_ms"] = 20;
+}
+BENCHMARK(BM_StartClipAtTheObjectBound)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

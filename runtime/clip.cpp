@@ -321,8 +321,16 @@ void Clip::syncPlacements() {
 bool Clip::placeChild(std::size_t pi, int insertAt) {
   const Placement& p = timeline_->placements[pi];
   if (insertAt < 0) {
+    // The first timeline child deeper than the new one, else after the last
+    // timeline child.
     int lastTimelineChild = -1;
-    for (int i = 0; i < numChildren(); ++i) {
+    int from = 0;
+    if (placeHint_.index >= 0 && placeHint_.edits == childEdits() && p.depth >= placeHint_.depth &&
+        placeHint_.index < numChildren()) {
+      lastTimelineChild = placeHint_.index;
+      from = placeHint_.index + 1;
+    }
+    for (int i = from; i < numChildren(); ++i) {
       DisplayObject* c = childAt(i);
       if (c->placement() < 0) continue;
       lastTimelineChild = i;
@@ -339,6 +347,8 @@ bool Clip::placeChild(std::size_t pi, int insertAt) {
   child->setPosition(p.x, p.y);
   child->setPlacement(static_cast<int>(pi), p.depth);
   DisplayObject* placed = addAt(std::move(child), insertAt);
+  // addAt clamps the index to the children there were.
+  if (placed) placeHint_ = {std::clamp(insertAt, 0, numChildren() - 1), p.depth, childEdits()};
   if (placed && placed->kind() == Kind::Clip) {
     auto* clip = static_cast<Clip*>(placed);
     if (clip->soundOwner_ == 0) clip->soundOwner_ = soundOwner_;

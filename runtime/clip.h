@@ -201,6 +201,16 @@ class Clip : public Container {
   bool placedKnown_ = true;
   Frame placedFrame_ = 0;
   std::uint64_t placedEdits_ = 0;
+  // Where the last placed child went, for the next placement of the same or
+  // a greater depth: while the children are unchanged since (same
+  // childEdits()), no timeline child before it is deeper than it, so the
+  // search for the insertion point starts right after it.
+  struct PlaceHint {
+    int index = -1;
+    int depth = 0;
+    std::uint64_t edits = 0;
+  };
+  PlaceHint placeHint_;
   unsigned long long lastTick_ = 0;
   // By frame, ascending.
   using FrameScript = std::pair<Frame, std::function<void()>>;

@@ -231,6 +231,7 @@ bool Container::setChildIndex(DisplayObject* child, int index) {
   children_.erase(children_.begin() + from);
   index = std::clamp(index, 0, numChildren());
   children_.insert(children_.begin() + index, std::move(owned));
+  ++childEdits_;
   changes::structureChanged();
   return true;
 }

@@ -206,7 +206,7 @@ class Container : public DisplayObject {
   ~Container() override;
 
   int numChildren() const { return static_cast<int>(children_.size()); }
-  // Counts adds and removes of children and changes of their placement.
+  // Counts adds, removes and moves of children and changes of their placement.
   std::uint64_t childEdits() const { return childEdits_; }
   // nullptr when out of range.
   DisplayObject* childAt(int index) const {

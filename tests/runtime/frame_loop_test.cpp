@@ -158,4 +158,35 @@ TEST(Placement, ChildrenFollowTheFrameWhateverChangedThemBetween) {
   }
 }
 
+// Children entering together go by depth, a newcomer after those of its own
+// depth, whatever order the placements come in.
+TEST(Placement, ChildrenEnteringTogetherStandInDepthOrder) {
+  struct Case {
+    std::vector<std::pair<const char*, int>> placements;  // name, depth
+    const char* children;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{{"a", 1}, {"b", 2}, {"c", 3}}, "abc"},
+           {{{"a", 3}, {"b", 2}, {"c", 1}}, "cba"},
+           {{{"a", 5}, {"b", 1}, {"c", 3}, {"d", 3}, {"e", 7}, {"f", 2}}, "bfcdae"},
+       }) {
+    auto t = frames(1);
+    for (const auto& [name, depth] : c.placements) {
+      rt::Placement p;
+      p.name = name;
+      p.first = 1;
+      p.last = 1;
+      p.depth = depth;
+      p.make = [] { return std::make_unique<rt::Shape>(); };
+      t->placements.push_back(p);
+    }
+    rt::Stage stage;
+    Clip* parent = stage.add(std::make_unique<Clip>(t));
+    parent->start();
+    std::string out;
+    for (int i = 0; i < parent->numChildren(); ++i) out += parent->childAt(i)->name();
+    EXPECT_EQ(out, c.children);
+  }
+}
+
 }  // namespace
