@@ -25,6 +25,14 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// A parsed value without the white space at both ends.
+std::string_view trimmedValue(const char* s) {
+  while (isBlank(*s)) ++s;
+  std::size_t n = std::strlen(s);
+  while (n > 0 && isBlank(s[n - 1])) --n;
+  return {s, n};
+}
+
 // A node's text is white space alone (stops at the first other character).
 bool allBlank(const char* s) {
   for (; *s != '\0'; ++s) {
@@ -168,7 +176,7 @@ std::optional<Flaw> lexicalFlaw(std::string_view t) {
 }
 
 // The first control character XML 1.0 forbids (n when none), and whether
-// the text holds any '&', in one pass, 16 bytes at a time where the machine
+// the text holds any '&', in one pass, 32 bytes at a time where the machine
 // allows.
 std::size_t firstControl(std::string_view t, bool& ampersand) {
   const std::size_t n = t.size();
@@ -176,13 +184,16 @@ std::size_t firstControl(std::string_view t, bool& ampersand) {
 #if defined(__SSE2__)
   const __m128i low = _mm_set1_epi8(0x1F), amp = _mm_set1_epi8('&');
   const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  __m128i amps = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+  auto control = [&](__m128i v) {
     __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
-    __m128i control = _mm_andnot_si128(allowed, _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
-    amps = _mm_or_si128(amps, _mm_cmpeq_epi8(v, amp));
-    if (_mm_movemask_epi8(control) != 0) break;  // the byte loop finds it
+    return _mm_andnot_si128(allowed, _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
+  };
+  __m128i amps = _mm_setzero_si128();
+  for (; i + 32 <= n; i += 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 16));
+    amps = _mm_or_si128(amps, _mm_or_si128(_mm_cmpeq_epi8(a, amp), _mm_cmpeq_epi8(b, amp)));
+    if (_mm_movemask_epi8(_mm_or_si128(control(a), control(b))) != 0) break;  // the byte loop finds it
   }
   ampersand = _mm_movemask_epi8(amps) != 0;
 #else
@@ -200,15 +211,29 @@ std::size_t firstControl(std::string_view t, bool& ampersand) {
 const char* attributeFlaw(const pugi::xml_node& element, bool asWritten) {
   pugi::xml_attribute first = element.first_attribute();
   if (!first) return nullptr;
+  // An element holds a few attributes: their names are compared pairwise,
+  // and only a long list goes through a set.
+  constexpr std::size_t kFew = 16;
+  std::array<const char*, kFew> few;
+  std::size_t count = 0;
   if (asWritten) {
     for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
       if (std::strchr(a.value(), '<') != nullptr) return "'<' in an attribute value";
     }
   }
-  if (!first.next_attribute()) return nullptr;
-  std::unordered_set<std::string_view> names;
+  std::unordered_set<std::string_view> many;
   for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
-    if (!names.insert(a.name()).second) return "attribute repeated";
+    const char* name = a.name();
+    if (count < kFew) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (std::strcmp(few[i], name) == 0) return "attribute repeated";
+      }
+      few[count] = name;
+    } else {
+      if (count == kFew) many.insert(few.begin(), few.end());
+      if (!many.insert(name).second) return "attribute repeated";
+    }
+    ++count;
   }
   return nullptr;
 }
@@ -219,7 +244,7 @@ bool isText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type
 // `first` on, or (`fromValue`) the element `first`'s own value and then its
 // leading text and CDATA children; `value` is the first one's.
 std::string runText(pugi::xml_node first, const char* value, std::uint32_t length, bool fromValue) {
-  if (length == 1) return std::string(trim(value));
+  if (length == 1) return std::string(trimmedValue(value));
   std::string run = value;
   for (pugi::xml_node n = fromValue ? first.first_child() : first.next_sibling(); --length > 0; n = n.next_sibling()) {
     run += n.value();
@@ -280,12 +305,14 @@ std::size_t ReplyCursor::childCount() const {
 
 std::string ReplyCursor::text() const {
   if (index_ == kMissing) return {};
-  const SoapReply::Position& p = reply_->positions_[index_];
-  if (p.isText) return runText(p.node, p.value, p.count, p.fromValue);
-  if (p.holdsElement) return reply_->markup(index_);
-  if (p.count == 0) return {};
-  const SoapReply::Position& only = reply_->positions_[p.first];  // one text at most
-  return runText(only.node, only.value, only.count, only.fromValue);
+  const SoapReply::Position* p = &reply_->positions_[index_];
+  if (!p->isText) {
+    if (p->holdsElement) return reply_->markup(index_);
+    if (p->count == 0) return {};
+    p = &reply_->positions_[p->first];  // one text at most
+  }
+  if (p->count == 1) return std::string(trimmedValue(p->value));
+  return runText(p->node, p->value, p->count, p->fromValue);
 }
 
 std::string_view ReplyCursor::name() const {
@@ -316,7 +343,7 @@ const char* SoapReply::index(bool asWritten) {
   for (pugi::xml_node c = doc_->first_child(); c && !root; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) root = c;
   }
-  positions_.push_back({root});
+  positions_.emplace_back(root);
   // Breadth first, so that the children of each element lie side by side;
   // depths are counted level by level.
   std::size_t depth = 1;
@@ -332,28 +359,43 @@ const char* SoapReply::index(bool asWritten) {
     if (const char* flaw = attributeFlaw(element, asWritten)) return flaw;
     const auto first = static_cast<std::uint32_t>(positions_.size());
     bool holdsElement = false;
-    pugi::xml_node c = element.first_child();
-    pugi::xml_node_type type = c.type();  // node_null past the last child
-    // Adjacent text and CDATA make one text, counted when not white space
-    // alone; the parser keeps a leading text on the element itself.
-    auto addText = [&](pugi::xml_node start, const char* value, std::uint32_t length, bool fromValue) {
-      bool counts = !allBlank(value);
-      for (; isText(type); c = c.next_sibling(), type = c.type(), ++length) {
-        if (!counts && !allBlank(c.value())) counts = true;
-      }
-      if (counts) positions_.push_back({start, value, 0, length, true, false, fromValue});
-    };
-    if (const char* own = element.value(); *own != '\0') addText(element, own, 1, true);
-    while (type != pugi::node_null) {
-      if (type == pugi::node_element) {
-        positions_.push_back({c});
-        holdsElement = true;
-      } else if (isText(type)) {
-        addText(c, c.value(), 0, false);
+    // The open run of adjacent text and CDATA, counted when not white space
+    // alone; the parser keeps a leading text on the element itself. Each
+    // position is written field by field where it lies (a whole struct
+    // assembled beside it and copied over costs a stalled reload).
+    pugi::xml_node runStart = element;
+    const char* runValue = element.value();
+    std::uint32_t runLength = *runValue != '\0' ? 1 : 0;
+    bool runFromValue = true;
+    bool runCounts = runLength != 0 && !allBlank(runValue);
+    for (pugi::xml_node c = element.first_child();; c = c.next_sibling()) {
+      const pugi::xml_node_type type = c.type();  // node_null past the last child
+      if (isText(type)) {
+        const char* value = c.value();
+        if (runLength++ == 0) {
+          runStart = c;
+          runValue = value;
+          runFromValue = false;
+          runCounts = !allBlank(value);
+        } else if (!runCounts) {
+          runCounts = !allBlank(value);
+        }
         continue;
       }
-      c = c.next_sibling();
-      type = c.type();
+      if (runCounts) {
+        Position& t = positions_.emplace_back(runStart);
+        t.value = runValue;
+        t.count = runLength;
+        t.isText = true;
+        t.fromValue = runFromValue;
+      }
+      runLength = 0;
+      runCounts = false;
+      if (type == pugi::node_null) break;
+      if (type == pugi::node_element) {
+        positions_.emplace_back(c);
+        holdsElement = true;
+      }
     }
     Position& p = positions_[at];
     p.first = first;

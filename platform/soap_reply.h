@@ -93,6 +93,7 @@ class SoapReply {
   // element `node`). The children of an element are the positions
   // [first, first + count); for a text, count is the run's length.
   struct Position {
+    explicit Position(pugi::xml_node n) : node(n) {}
     pugi::xml_node node;
     const char* value = nullptr;  // a text's first value, as the parser holds it
     std::uint32_t first = 0;
