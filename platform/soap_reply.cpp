@@ -1,5 +1,6 @@
 #include "platform/soap_reply.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -23,6 +24,14 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// A parsed value without the white space at both ends.
+std::string_view trimmedValue(const char* s) {
+  while (isBlank(*s)) ++s;
+  std::size_t n = std::strlen(s);
+  while (n > 0 && isBlank(s[n - 1])) --n;
+  return {s, n};
 }
 
 // A node's text is white space alone (stops at the first other character).
@@ -167,49 +176,98 @@ std::optional<Flaw> lexicalFlaw(std::string_view t) {
   }
 }
 
-// The first control character XML 1.0 forbids (n when none), and whether
-// the text holds any '&', in one pass, 16 bytes at a time where the machine
-// allows.
-std::size_t firstControl(std::string_view t, bool& ampersand) {
+// What one pass over the raw text finds, 32 bytes at a time where the
+// machine allows: the first control character XML 1.0 forbids (the size when
+// none), whether any '&' occurs, and how many '=' (each attribute the parser
+// keeps was written with one).
+struct Survey {
+  std::size_t control = 0;
+  bool ampersand = false;
+  std::size_t equals = 0;
+};
+
+Survey survey(std::string_view t) {
   const std::size_t n = t.size();
+  Survey found;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i low = _mm_set1_epi8(0x1F), amp = _mm_set1_epi8('&');
+  const __m128i low = _mm_set1_epi8(0x1F), amp = _mm_set1_epi8('&'), eq = _mm_set1_epi8('=');
   const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  __m128i amps = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+  const __m128i zero = _mm_setzero_si128();
+  auto control = [&](__m128i v) {
     __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
-    __m128i control = _mm_andnot_si128(allowed, _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
-    amps = _mm_or_si128(amps, _mm_cmpeq_epi8(v, amp));
-    if (_mm_movemask_epi8(control) != 0) break;  // the byte loop finds it
+    return _mm_andnot_si128(allowed, _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
+  };
+  // '=' are counted per byte lane (at most two a step) and summed before a lane can overflow.
+  auto sum = [&](__m128i lanes) {
+    __m128i halves = _mm_sad_epu8(lanes, zero);
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+  };
+  __m128i amps = zero, equals = zero;
+  int steps = 0;
+  for (; i + 32 <= n; i += 32) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data() + i + 16));
+    amps = _mm_or_si128(amps, _mm_or_si128(_mm_cmpeq_epi8(a, amp), _mm_cmpeq_epi8(b, amp)));
+    equals = _mm_sub_epi8(_mm_sub_epi8(equals, _mm_cmpeq_epi8(a, eq)), _mm_cmpeq_epi8(b, eq));
+    if (++steps == 127) {
+      found.equals += sum(equals);
+      equals = zero;
+      steps = 0;
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(control(a), control(b))) != 0) break;  // the byte loop finds it
   }
-  ampersand = _mm_movemask_epi8(amps) != 0;
-#else
-  ampersand = false;
+  found.equals += sum(equals);
+  found.ampersand = _mm_movemask_epi8(amps) != 0;
 #endif
   for (; i < n; ++i) {
-    if (kClass[static_cast<unsigned char>(t[i])] == kControl) return i;
-    if (t[i] == '&') ampersand = true;
+    if (kClass[static_cast<unsigned char>(t[i])] == kControl) break;
+    if (t[i] == '&') found.ampersand = true;
+    if (t[i] == '=') ++found.equals;
   }
-  return n;
+  found.control = i;
+  return found;
+}
+
+// The '=' of a leading XML declaration, whose pseudo-attributes the parser keeps nowhere.
+std::size_t declarationEquals(std::string_view t) {
+  if (!t.starts_with("<?xml")) return 0;
+  std::size_t end = std::min(t.find("?>"), t.size());
+  return static_cast<std::size_t>(std::count(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(end), '='));
 }
 
 // A repeated attribute name, or (when the text held no reference, so that
-// every parsed value is as written) a '<' in an attribute value.
-const char* attributeFlaw(const pugi::xml_node& element, bool asWritten) {
+// every parsed value is as written) a '<' in an attribute value. `left`: at
+// most how many attributes the document still holds; what this element
+// holds is taken off.
+const char* attributeFlaw(const pugi::xml_node& element, bool asWritten, std::size_t& left) {
   pugi::xml_attribute first = element.first_attribute();
   if (!first) return nullptr;
+  // An element holds a few attributes: their names are compared pairwise,
+  // and only a long list goes through a set.
+  constexpr std::size_t kFew = 16;
+  std::array<const char*, kFew> few;
+  std::size_t count = 0;
   if (asWritten) {
     for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
       if (std::strchr(a.value(), '<') != nullptr) return "'<' in an attribute value";
     }
   }
-  if (!first.next_attribute()) return nullptr;
-  std::unordered_set<std::string_view> names;
+  std::unordered_set<std::string_view> many;
   for (pugi::xml_attribute a = first; a; a = a.next_attribute()) {
-    if (!names.insert(a.name()).second) return "attribute repeated";
+    const char* name = a.name();
+    if (count < kFew) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (std::strcmp(few[i], name) == 0) return "attribute repeated";
+      }
+      few[count] = name;
+    } else {
+      if (count == kFew) many.insert(few.begin(), few.end());
+      if (!many.insert(name).second) return "attribute repeated";
+    }
+    ++count;
   }
+  left = count <= left ? left - count : SIZE_MAX;  // SIZE_MAX: no bound known any more
   return nullptr;
 }
 
@@ -219,7 +277,7 @@ bool isText(pugi::xml_node_type type) { return type == pugi::node_pcdata || type
 // `first` on, or (`fromValue`) the element `first`'s own value and then its
 // leading text and CDATA children; `value` is the first one's.
 std::string runText(pugi::xml_node first, const char* value, std::uint32_t length, bool fromValue) {
-  if (length == 1) return std::string(trim(value));
+  if (length == 1) return std::string(trimmedValue(value));
   std::string run = value;
   for (pugi::xml_node n = fromValue ? first.first_child() : first.next_sibling(); --length > 0; n = n.next_sibling()) {
     run += n.value();
@@ -280,12 +338,14 @@ std::size_t ReplyCursor::childCount() const {
 
 std::string ReplyCursor::text() const {
   if (index_ == kMissing) return {};
-  const SoapReply::Position& p = reply_->positions_[index_];
-  if (p.isText) return runText(p.node, p.value, p.count, p.fromValue);
-  if (p.holdsElement) return reply_->markup(index_);
-  if (p.count == 0) return {};
-  const SoapReply::Position& only = reply_->positions_[p.first];  // one text at most
-  return runText(only.node, only.value, only.count, only.fromValue);
+  const SoapReply::Position* p = &reply_->positions_[index_];
+  if (!p->isText) {
+    if (p->holdsElement) return reply_->markup(index_);
+    if (p->count == 0) return {};
+    p = &reply_->positions_[p->first];  // one text at most
+  }
+  if (p->count == 1) return std::string(trimmedValue(p->value));
+  return runText(p->node, p->value, p->count, p->fromValue);
 }
 
 std::string_view ReplyCursor::name() const {
@@ -297,7 +357,8 @@ SoapReply::SoapReply(std::unique_ptr<pugi::xml_document> doc) : doc_(std::move(d
 
 SoapReply::SoapReply(const SoapReply& other) : doc_(std::make_unique<pugi::xml_document>()) {
   doc_->reset(*other.doc_);
-  index(false);  // the copy of a document that was indexed indexes the same way
+  // The copy of a document that was indexed indexes the same way.
+  index(false, other.positions_.size(), SIZE_MAX);
   walkFailed_ = other.walkFailed_;
 }
 
@@ -310,56 +371,89 @@ SoapReply::SoapReply(SoapReply&& other) noexcept = default;
 SoapReply& SoapReply::operator=(SoapReply&& other) noexcept = default;
 SoapReply::~SoapReply() = default;
 
-const char* SoapReply::index(bool asWritten) {
+const char* SoapReply::index(bool asWritten, std::size_t expected, std::size_t attributesLeft) {
+  // Positions are added in place, past `added`; the vector grows (rarely)
+  // by whole blocks and is cut to the count at the end.
   positions_.clear();
+  positions_.resize(expected + 1);
+  std::size_t added = 0;
+  auto add = [&](pugi::xml_node node) -> Position& {
+    if (added == positions_.size()) positions_.resize(2 * added);
+    Position& p = positions_[added++];
+    p.node = node;
+    p.value = nullptr;
+    p.first = 0;
+    p.count = 0;
+    p.isText = false;
+    p.holdsElement = false;
+    p.fromValue = false;
+    return p;
+  };
   pugi::xml_node root;
   for (pugi::xml_node c = doc_->first_child(); c && !root; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) root = c;
   }
-  positions_.push_back({root});
+  add(root);
   // Breadth first, so that the children of each element lie side by side;
   // depths are counted level by level.
   std::size_t depth = 1;
   std::size_t levelEnd = 1;
-  for (std::size_t at = 0; at < positions_.size(); ++at) {
+  for (std::size_t at = 0; at < added; ++at) {
     if (at == levelEnd) {
       ++depth;
-      levelEnd = positions_.size();
+      levelEnd = added;
     }
     if (positions_[at].isText) continue;
     if (depth > kMaxReplyDepth) return "nested too deep";
     const pugi::xml_node element = positions_[at].node;
-    if (const char* flaw = attributeFlaw(element, asWritten)) return flaw;
-    const auto first = static_cast<std::uint32_t>(positions_.size());
+    // Once every attribute the text can hold was seen, no element further on holds one.
+    if (attributesLeft != 0) {
+      if (const char* flaw = attributeFlaw(element, asWritten, attributesLeft)) return flaw;
+    }
+    const auto first = static_cast<std::uint32_t>(added);
     bool holdsElement = false;
-    pugi::xml_node c = element.first_child();
-    pugi::xml_node_type type = c.type();  // node_null past the last child
-    // Adjacent text and CDATA make one text, counted when not white space
+    // The open run of adjacent text and CDATA, counted when not white space
     // alone; the parser keeps a leading text on the element itself.
-    auto addText = [&](pugi::xml_node start, const char* value, std::uint32_t length, bool fromValue) {
-      bool counts = !allBlank(value);
-      for (; isText(type); c = c.next_sibling(), type = c.type(), ++length) {
-        if (!counts && !allBlank(c.value())) counts = true;
-      }
-      if (counts) positions_.push_back({start, value, 0, length, true, false, fromValue});
-    };
-    if (const char* own = element.value(); *own != '\0') addText(element, own, 1, true);
-    while (type != pugi::node_null) {
-      if (type == pugi::node_element) {
-        positions_.push_back({c});
-        holdsElement = true;
-      } else if (isText(type)) {
-        addText(c, c.value(), 0, false);
+    pugi::xml_node runStart = element;
+    const char* runValue = element.value();
+    std::uint32_t runLength = *runValue != '\0' ? 1 : 0;
+    bool runFromValue = true;
+    bool runCounts = runLength != 0 && !allBlank(runValue);
+    for (pugi::xml_node c = element.first_child();; c = c.next_sibling()) {
+      const pugi::xml_node_type type = c.type();  // node_null past the last child
+      if (isText(type)) {
+        const char* value = c.value();
+        if (runLength++ == 0) {
+          runStart = c;
+          runValue = value;
+          runFromValue = false;
+          runCounts = !allBlank(value);
+        } else if (!runCounts) {
+          runCounts = !allBlank(value);
+        }
         continue;
       }
-      c = c.next_sibling();
-      type = c.type();
+      if (runCounts) {
+        Position& t = add(runStart);
+        t.value = runValue;
+        t.count = runLength;
+        t.isText = true;
+        t.fromValue = runFromValue;
+      }
+      runLength = 0;
+      runCounts = false;
+      if (type == pugi::node_null) break;
+      if (type == pugi::node_element) {
+        add(c);
+        holdsElement = true;
+      }
     }
     Position& p = positions_[at];
     p.first = first;
-    p.count = static_cast<std::uint32_t>(positions_.size()) - first;
+    p.count = static_cast<std::uint32_t>(added) - first;
     p.holdsElement = holdsElement;
   }
+  positions_.resize(added);
   // The body, past a SOAP header; a fault as its first element.
   ReplyCursor first = envelope().child(0);
   body_ = first.present() && isSoapEnvelopeElement(positions_[first.index_].node, "Header")
@@ -419,8 +513,9 @@ std::optional<SoapReply> SoapReply::read(std::string_view text, std::string* err
   };
   // Without any '&' no reference can hide, and what remains to be checked
   // is checked on the parsed attribute values.
-  bool ampersand = false;
-  if (std::size_t at = firstControl(text, ampersand); at < text.size()) return fail("control character", at);
+  const Survey found = survey(text);
+  if (found.control < text.size()) return fail("control character", found.control);
+  const bool ampersand = found.ampersand;
   if (ampersand) {
     if (std::optional<Flaw> flaw = lexicalFlaw(text)) return fail(flaw->what, flaw->at);
   }
@@ -441,8 +536,9 @@ std::optional<SoapReply> SoapReply::read(std::string_view text, std::string* err
   }
   if (!root) return fail("no root element", 0);
   SoapReply reply(std::move(doc));
-  reply.positions_.reserve(text.size() / 16 + 8);  // about one counted node per 20 bytes
-  if (const char* flaw = reply.index(!ampersand)) return fail(flaw, 0);
+  // About one counted node per 20 bytes.
+  const std::size_t attributes = found.equals - declarationEquals(text);
+  if (const char* flaw = reply.index(!ampersand, text.size() / 16 + 8, attributes)) return fail(flaw, 0);
   // Every reading goes through the body and the response to reach R.
   reply.ret();
   if (reply.walkFailed_) return fail("no body or response", 0);

@@ -93,19 +93,24 @@ class SoapReply {
   // element `node`). The children of an element are the positions
   // [first, first + count); for a text, count is the run's length.
   struct Position {
-    pugi::xml_node node;
-    const char* value = nullptr;  // a text's first value, as the parser holds it
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    bool isText = false;
-    bool holdsElement = false;
-    bool fromValue = false;
+    Position() {}  // every field is set where the index adds the position
+    union {
+      pugi::xml_node node;  // in a union: a handle made here would cost a call into the parser's library
+    };
+    const char* value;  // a text's first value, as the parser holds it
+    std::uint32_t first;
+    std::uint32_t count;
+    bool isText;
+    bool holdsElement;
+    bool fromValue;
   };
 
   explicit SoapReply(std::unique_ptr<pugi::xml_document> doc);
   // Indexes the document's root by position; the reason when it is refused.
-  // `asWritten`: the text held no reference, so a parsed value is as written.
-  const char* index(bool asWritten);
+  // `asWritten`: the text held no reference, so a parsed value is as written;
+  // `expected`: about how many positions there will be; `attributesLeft`:
+  // at most how many attributes the document holds.
+  const char* index(bool asWritten, std::size_t expected, std::size_t attributesLeft);
   std::string markup(std::uint32_t at) const;
   void appendMarkup(std::string& out, std::uint32_t at) const;
 

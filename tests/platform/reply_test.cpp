@@ -108,6 +108,11 @@ TEST(Reply, ReadingCases) {
        Read::Unreadable},
       {"repeated attribute", "<E a='1' a='2'><B><r><return>1</return></r></B></E>",
        Read::Unreadable, Read::Unreadable},
+      {"repeated attribute deep, after a declaration and attributes above it",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><E x='1'><B y='2'><r><return b='1' b='2'>1</return></r></B></E>",
+       Read::Unreadable, Read::Unreadable},
+      {"'<' in the last attribute of the text", "<?xml version=\"1.0\"?><E x='1'><B><r><return a='<'>1</return></r></B></E>",
+       Read::Unreadable, Read::Unreadable},
       // Not well-formed XML 1.0, although a lenient parser takes them.
       {"raw control character in a text", wrap("<return>1\x01</return>"), Read::Unreadable, Read::Unreadable},
       {"raw control character in a comment", wrap("<!--\x1b--><return>1</return>"), Read::Unreadable,
