@@ -24,10 +24,12 @@ Stage::~Stage() {
 
 namespace {
 
-void collectClips(DisplayObject& obj, std::vector<Clip*>& out) {
-  if (obj.kind() == DisplayObject::Kind::Clip) out.push_back(static_cast<Clip*>(&obj));
+// Every clip at or below obj, in display order, parents before children.
+template <class F>
+void forEachClip(DisplayObject& obj, F& f) {
+  if (obj.kind() == DisplayObject::Kind::Clip) f(static_cast<Clip*>(&obj));
   if (auto* c = obj.asContainer()) {
-    for (int i = 0; i < c->numChildren(); ++i) collectClips(*c->childAt(i), out);
+    for (int i = 0; i < c->numChildren(); ++i) forEachClip(*c->childAt(i), f);
   }
 }
 
@@ -43,11 +45,10 @@ void collectFrameListeners(DisplayObject& obj, std::vector<Ref<DisplayObject>>& 
 const std::vector<Stage::ClipOnStage>& Stage::clipsOnStage() {
   // Never rebuilt under a walk of it (a tick asked for from inside a tick).
   if (!ticking_ && (!clipsValid_ || clipsAt_ != changes::structure())) {
-    std::vector<Clip*> found;
-    found.reserve(clips_.size());
-    for (int i = 0; i < numChildren(); ++i) collectClips(*childAt(i), found);
+    // Written in place: the list keeps its capacity from one shape to the next.
     clips_.clear();
-    for (Clip* c : found) clips_.push_back({c, Ref<Clip>(c)});
+    auto add = [this](Clip* c) { clips_.push_back({c, Ref<Clip>(c)}); };
+    for (int i = 0; i < numChildren(); ++i) forEachClip(*childAt(i), add);
     clipsAt_ = changes::structure();
     clipsValid_ = true;
   }
