@@ -93,10 +93,12 @@ constexpr int attrId(const char* n) {
   for (unsigned h = attrHash(n);; h = (h + 1) & 255u) {
     int id = kAttrSlots[h];
     if (id < 0) return -1;
-    std::string_view known = kAttrNames[id];
-    std::size_t k = 0;
-    while (k < known.size() && known[k] == n[k]) ++k;
-    if (k == known.size() && n[k] == '\0') return id;
+    // The known names are terminated literals: walk both to the first
+    // difference.
+    const char* k = kAttrNames[id].data();
+    const char* m = n;
+    while (*k && *k == *m) ++k, ++m;
+    if (*k == '\0' && *m == '\0') return id;
   }
 }
 
@@ -141,6 +143,9 @@ class Attrs {
   int integer(AttrKey key, int fallback, int min = -1000000, int max = 1000000) {
     const char* found = find(key);
     if (!found) return fallback;
+    if (int whole = 0; smallWhole(found, whole)) {
+      if (whole >= min && whole <= max) return whole;
+    }
     std::string_view v = found;
     int out = 0;
     auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
@@ -153,6 +158,7 @@ class Attrs {
   double number(AttrKey key, double fallback) {
     const char* found = find(key);
     if (!found) return fallback;
+    if (int whole = 0; smallWhole(found, whole) && (whole != 0 || found[0] != '-')) return whole;
     std::string_view v = found;
     // Most numbers are whole: those take the integer reader, which is
     // quicker ("-0" stays the double reader's -0.0).
@@ -174,15 +180,15 @@ class Attrs {
   bool flag(AttrKey key, bool fallback) {
     const char* found = find(key);
     if (!found) return fallback;
+    if ((found[0] == '1' || found[0] == '0') && found[1] == '\0') return found[0] == '1';
     std::string_view v = found;
-    if (v == "1") return true;
-    if (v == "0") return false;
     fail(std::string("'") + key.name + "' must be 0 or 1, not \"" + std::string(v) + "\"");
     return fallback;
   }
   std::optional<std::uint32_t> colour(AttrKey key) {
     const char* found = find(key);
     if (!found) return std::nullopt;
+    if (std::uint32_t rgb = 0; hexColour(found, rgb)) return rgb;
     std::string_view v = found;
     std::uint32_t out = 0;
     bool ok = v.size() == 7 && v[0] == '#';
@@ -214,6 +220,45 @@ class Attrs {
 
  private:
   static constexpr std::uint64_t bit(int id) { return std::uint64_t{1} << id; }
+  // Quick forms of the common values, read straight off the terminated
+  // text; anything else goes the general way (with the same result).
+  // An optional '-' and one to nine digits, nothing more: a value that
+  // fits an int.
+  static bool smallWhole(const char* v, int& out) {
+    bool negative = *v == '-';
+    const char* d = v + (negative ? 1 : 0);
+    int value = 0;
+    int digits = 0;
+    for (; *d >= '0' && *d <= '9'; ++d) {
+      if (++digits > 9) return false;
+      value = value * 10 + (*d - '0');
+    }
+    if (digits == 0 || *d != '\0') return false;
+    out = negative ? -value : value;
+    return true;
+  }
+  // '#' and six hex digits, nothing more.
+  static bool hexColour(const char* v, std::uint32_t& out) {
+    if (v[0] != '#') return false;
+    std::uint32_t value = 0;
+    for (int k = 1; k <= 6; ++k) {
+      char c = v[k];
+      unsigned digit;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<unsigned>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<unsigned>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      } else {
+        return false;
+      }
+      value = value << 4 | digit;
+    }
+    if (v[7] != '\0') return false;
+    out = value;
+    return true;
+  }
   // The value of the attribute, or nullptr; it counts as asked for.
   const char* find(AttrKey key) {
     asked_ |= bit(key.id);
