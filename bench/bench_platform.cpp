@@ -48,10 +48,7 @@ platform::SoapParams evaluationRecord() {
 const std::string& moduleStatusReply() {
   static const std::string text = [] {
     std::string error;
-    auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
-    const std::string certs = SIM_CERT_DIR;
-    auto simulator = data ? sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, &error)
-                          : nullptr;
+    auto simulator = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, &error);
     if (!simulator) {
       std::fprintf(stderr, "bench_platform: no simulator: %s\n", error.c_str());
       std::exit(1);

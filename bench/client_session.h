@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/dispatch.h"
 #include "shell/shell.h"
 #include "tools/drive/runner.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -23,15 +22,12 @@ class ClientSession {
  public:
   // False (with the reason) when the simulator or the client did not start.
   bool start(std::string* error) {
-    auto data = sim::loadSimData(SIM_DEMO_DATA, error);
-    if (!data) return false;
-    std::string certs = SIM_CERT_DIR;
-    sim_ = sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, error);
+    sim_ = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, error);
     if (!sim_) return false;
     app::CoreConfig config;
     config.discoveryUrl = sim_->discoveryUrl();
     rt::HttpOptions http;
-    http.caFile = certs + "/ca.pem";
+    http.caFile = std::string(SIM_CERT_DIR) + "/ca.pem";
     config.http = http;
     client_ = std::make_unique<drive::HeadlessClient>(config);
     return ok(drive().framesUntil([&] { return frame() == shell::kFrameLogin; }, 600), "no login screen", error);
@@ -51,20 +47,7 @@ class ClientSession {
   // Loads content `id` of unit 4 ("L1P3") as a lesson button does and steps
   // until its main timeline stands on the loader (its frame 1 has run).
   bool load(const std::string& id, std::string* error) {
-    rt::dispatch("lesson button", [&] {
-      shell::Shell& s = *client_->core().shell();
-      s.v_cursoApp = "301";
-      s.v_id_unidadApp = "4";
-      s.v_id_moduloApp = "11";
-      s.v_id_unidad_moduloApp = "21";
-      s.v_modulo_pasosLeccionesApp = "0";
-      s.rutaContenido = "U4/" + id;
-      // Back on the menu first when content is shown, as a student would be.
-      if (s.timeline().currentScene() && s.timeline().currentScene()->name == "LOAD") {
-        s.timeline().gotoAndStop(1, "unidad2");
-      }
-      s.timeline().gotoAndPlay(1, "LOAD");
-    });
+    drive::openAsModuleButton(*client_->core().shell(), "U4/" + id);
     // The page under the loader goes first; then the new one appears.
     rt::Ref<rt::Clip> before = loaded_;
     loaded_ = {};

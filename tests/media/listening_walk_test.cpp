@@ -19,6 +19,7 @@
 #include "shell/shell.h"
 #include "shell/unit_menu.h"
 #include "tests/media/ear.h"
+#include "tools/drive/runner.h"
 #include "tools/platform-sim/platform_sim.h"
 
 namespace {
@@ -32,17 +33,14 @@ class ListeningWalk : public ::testing::Test {
       : mixer(record ? static_cast<rt::AudioBackend&>(recorded) : static_cast<rt::AudioBackend&>(audio)) {}
   void SetUp() override {
     std::string error;
-    auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
-    ASSERT_TRUE(data) << error;
-    std::string certs = SIM_CERT_DIR;
-    sim = sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, &error);
+    sim = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, &error);
     ASSERT_TRUE(sim) << error;
     app::CoreConfig config;
     config.discoveryUrl = sim->discoveryUrl();
     rt::HttpOptions http;
     http.connectTimeout = 2000ms;
     http.totalTimeout = 5000ms;
-    http.caFile = certs + "/ca.pem";
+    http.caFile = std::string(SIM_CERT_DIR) + "/ca.pem";
     config.http = http;
     core = app::buildClientCore(stage, loop, config);
     ASSERT_TRUE(until([&] { return drive.frame("shell") == shell::kFrameLogin; }, 600));
@@ -102,16 +100,7 @@ class ListeningWalk : public ::testing::Test {
     ASSERT_TRUE(until([&] { return video(id) != nullptr; }));
   }
   void load(const std::string& id) {
-    rt::dispatch("lesson button", [&] {
-      shell::Shell& s = *core->shell();
-      s.v_cursoApp = "301";
-      s.v_id_unidadApp = "4";
-      s.v_id_moduloApp = "11";
-      s.v_id_unidad_moduloApp = "21";
-      s.v_modulo_pasosLeccionesApp = "0";
-      s.rutaContenido = "U4/" + id;
-      s.timeline().gotoAndPlay(1, "LOAD");
-    });
+    drive::openAsModuleButton(*core->shell(), "U4/" + id);
     ASSERT_TRUE(until([&] { return page(id) != nullptr; }));
   }
   rt::Clip* page(const std::string& id) { return drive.clip("shell.loader." + id); }

@@ -34,10 +34,7 @@ class Net : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
-    ASSERT_TRUE(data) << error;
-    sim_ = sim::PlatformSim::start(
-        {*data, kCerts + "/server.pem", kCerts + "/server.key", 0, 0}, &error);
+    sim_ = sim::PlatformSim::startOn(SIM_DEMO_DATA, kCerts, &error);
     ASSERT_TRUE(sim_) << error;
   }
 

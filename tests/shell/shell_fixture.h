@@ -41,10 +41,7 @@ class ShellFixture : public ::testing::Test {
   // The simulator on its demo data.
   void startSim() {
     std::string error;
-    auto data = sim::loadSimData(SIM_DEMO_DATA, &error);
-    ASSERT_TRUE(data) << error;
-    std::string certs = SIM_CERT_DIR;
-    sim = sim::PlatformSim::start({*data, certs + "/server.pem", certs + "/server.key", 0, 0}, &error);
+    sim = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, &error);
     ASSERT_TRUE(sim) << error;
   }
   // A fresh client, at the start of its opening sequence.
@@ -90,16 +87,7 @@ class ShellFixture : public ::testing::Test {
   // What a module button of the menu does: the module's fields, its done
   // steps and the path, then the loading screen.
   void openContent(const std::string& ruta, const std::string& pasos = "0") {
-    rt::dispatch("lesson button", [&] {
-      shell::Shell& s = shell();
-      s.v_cursoApp = "301";
-      s.v_id_unidadApp = "4";
-      s.v_id_moduloApp = "11";
-      s.v_id_unidad_moduloApp = "21";
-      s.v_modulo_pasosLeccionesApp = pasos;
-      s.rutaContenido = ruta;
-      s.timeline().gotoAndPlay(1, "LOAD");
-    });
+    drive::openAsModuleButton(shell(), ruta, pasos);
   }
 
   // The loaded page of that id ("L1P3"), or nullptr.

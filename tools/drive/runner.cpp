@@ -4,7 +4,26 @@
 #include <optional>
 #include <ostream>
 
+#include "runtime/dispatch.h"
+#include "shell/shell.h"
+
 namespace drive {
+
+void openAsModuleButton(shell::Shell& shell, const std::string& ruta, const std::string& pasos) {
+  rt::dispatch("lesson button", [&] {
+    shell.v_cursoApp = "301";
+    shell.v_id_unidadApp = "4";
+    shell.v_id_moduloApp = "11";
+    shell.v_id_unidad_moduloApp = "21";
+    shell.v_modulo_pasosLeccionesApp = pasos;
+    shell.rutaContenido = ruta;
+    // Back on the menu first when content is shown, as a student would be.
+    if (shell.timeline().currentScene() && shell.timeline().currentScene()->name == "LOAD") {
+      shell.timeline().gotoAndStop(1, "unidad2");
+    }
+    shell.timeline().gotoAndPlay(1, "LOAD");
+  });
+}
 
 namespace {
 

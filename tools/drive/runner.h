@@ -16,7 +16,17 @@
 #include "runtime/sdl/video.h"
 #include "tools/drive/script.h"
 
+namespace shell {
+class Shell;
+}
+
 namespace drive {
+
+// What a module button of the unit menu does, for tests and benchmarks that
+// open content directly: the module's fields (lesson 1 of unit 4), its done
+// steps and the content path, then the loading screen. Runs as one guarded
+// step, so the screen change takes effect when it returns.
+void openAsModuleButton(shell::Shell& shell, const std::string& ruta, const std::string& pasos = "0");
 
 struct StepResult {
   bool ok = false;

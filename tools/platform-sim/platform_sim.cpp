@@ -422,6 +422,13 @@ void PlatformSim::Impl::recordEvaluation(const pugi::xml_node& op) {
 
 PlatformSim::PlatformSim(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+std::unique_ptr<PlatformSim> PlatformSim::startOn(const std::string& dataFile, const std::string& certDir,
+                                                  std::string* error) {
+  auto data = loadSimData(dataFile, error);
+  if (!data) return nullptr;
+  return start({*data, certDir + "/server.pem", certDir + "/server.key", 0, 0}, error);
+}
+
 std::unique_ptr<PlatformSim> PlatformSim::start(SimOptions options, std::string* error) {
   auto fail = [&](std::string what) {
     if (error) *error = std::move(what);

@@ -57,6 +57,10 @@ class PlatformSim {
  public:
   // Starts listening; empty with `error` set when a port or the certificate fails.
   static std::unique_ptr<PlatformSim> start(SimOptions options, std::string* error);
+  // The simulator on the data file `dataFile`, with the build's certificates
+  // in `certDir` (server.pem, server.key), on any free ports.
+  static std::unique_ptr<PlatformSim> startOn(const std::string& dataFile, const std::string& certDir,
+                                              std::string* error);
   ~PlatformSim();  // stops both listeners and waits for them
 
   std::uint16_t httpsPort() const;
