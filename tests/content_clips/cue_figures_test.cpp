@@ -194,6 +194,8 @@ std::vector<std::pair<Frame, int>> parsePairs(std::string_view text) {
   return out;
 }
 
+void PrintTo(const Figures& r, std::ostream* os) { *os << r.page; }
+
 class CueFigures : public ::testing::TestWithParam<Figures> {};
 
 TEST_P(CueFigures, ListMeetsEveryFigure) {

@@ -71,6 +71,8 @@ struct OneTryCase {
   const char* passage;
 };
 
+void PrintTo(const OneTryCase& r, std::ostream* os) { *os << r.name; }
+
 class OneTryRuns : public OneTry, public ::testing::WithParamInterface<OneTryCase> {};
 
 // Every question counts once; the verdict picks the passage; the page always
@@ -187,6 +189,8 @@ struct RetryCase {
   int rightClicks;  // on the right alternative, `rightGap` frames apart
   int rightGap;
 };
+
+void PrintTo(const RetryCase& r, std::ostream* os) { *os << r.name; }
 
 class RetryQuestionCases : public Retry, public ::testing::WithParamInterface<RetryCase> {};
 

@@ -140,6 +140,8 @@ struct TimeOutCase {
   bool stopsSounds;
 };
 
+void PrintTo(const TimeOutCase& r, std::ostream* os) { *os << "word " << r.word; }
+
 class TimeOuts : public LetterGame, public ::testing::WithParamInterface<TimeOutCase> {};
 
 // A word left alone ends 756 timer frames after its timer showed, at its

@@ -118,6 +118,8 @@ struct GlossaryCase {
   bool freezesVideo;
 };
 
+void PrintTo(const GlossaryCase& r, std::ostream* os) { *os << r.page; }
+
 class Glossaries : public ::testing::TestWithParam<GlossaryCase> {};
 
 TEST_P(Glossaries, OpenAndCloseRunTheirPagesSteps) {

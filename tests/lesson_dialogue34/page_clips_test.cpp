@@ -11,6 +11,11 @@
 #include "lesson/dialogue/dialogue34_pages.h"
 #include "tests/lesson_dialogue/page_bench.h"
 
+namespace lesson {
+// Found by argument lookup, so each panel is printed by its page.
+static void PrintTo(const DialogueGlossary& g, std::ostream* os) { *os << g.page; }
+}  // namespace lesson
+
 namespace {
 
 using dialoguetest::Bench;

@@ -11,6 +11,11 @@
 #include "lesson/activities/drag_round.h"
 #include "tests/lesson_drag/drag_bench.h"
 
+namespace content {
+// Found by argument lookup, so the form is printed by its name.
+static void PrintTo(DragForm f, std::ostream* os) { *os << (f == DragForm::Act ? "act" : "plain"); }
+}  // namespace content
+
 namespace {
 
 using content::DragForm;

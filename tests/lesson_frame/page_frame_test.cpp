@@ -102,6 +102,8 @@ struct ReportFailure {
   std::size_t reports;  // step reports that reach the platform
 };
 
+void PrintTo(const ReportFailure& r, std::ostream* os) { *os << r.name; }
+
 class ReportFailures : public PageFixture, public ::testing::WithParamInterface<ReportFailure> {};
 
 TEST_P(ReportFailures, ShowTheirFrameHoldThePageAndPlayRunsOnUnreported) {
@@ -154,6 +156,8 @@ struct WayOut {
   double menuVolume;   // menu rows only
   const char* reported;  // nombre_paso of the one report sent, or "" for none
 };
+
+void PrintTo(const WayOut& r, std::ostream* os) { *os << r.name; }
 
 class WaysOut : public PageFixture, public ::testing::WithParamInterface<WayOut> {};
 

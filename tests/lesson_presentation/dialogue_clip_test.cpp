@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "presentation_fixture.h"
+#include "tests/table_rows.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ const Case kCases[] = {
      1, true, false, true},
 };
 
+void PrintTo(const Case& r, std::ostream* os) { *os << r.what; }
+
 class Controls : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Controls, FrameStatePosesSoundAndPage) {
@@ -110,6 +113,6 @@ TEST_P(Controls, FrameStatePosesSoundAndPage) {
   EXPECT_EQ(f.sounding("dialogo"), c.dialogueSounds) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(DialogueClip, Controls, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(DialogueClip, Controls, ::testing::ValuesIn(kCases), tablerows::nameBy(&Case::what));
 
 }  // namespace

@@ -21,6 +21,8 @@ struct Case {
   rt::Frame stop;  // the page script that stops every sound
 };
 
+void PrintTo(const Case& r, std::ostream* os) { *os << r.page; }
+
 class ClosingSilence : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {

@@ -17,6 +17,7 @@
 #include "runtime/sdl/audio.h"
 #include "runtime/stage.h"
 #include "tests/media/ear.h"
+#include "tests/table_rows.h"
 #include "tools/gen-sounds/ogg_writer.h"
 
 namespace {
@@ -217,11 +218,7 @@ struct ListeningCases : Listening, ::testing::WithParamInterface<Case> {};
 
 TEST_P(ListeningCases, HeardAsTheTimelinesSay) { GetParam().run(*this); }
 
-INSTANTIATE_TEST_SUITE_P(Mix, ListeningCases, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Mix, ListeningCases, ::testing::ValuesIn(kCases), tablerows::ByName());
 
 // The device itself, on SDL's disk driver: what the mix holds reaches the
 // device, and the device is open only while something sounds.

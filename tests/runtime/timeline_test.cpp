@@ -10,6 +10,7 @@
 #include "runtime/clip.h"
 #include "runtime/dispatch.h"
 #include "runtime/stage.h"
+#include "tests/table_rows.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ struct JumpCase {
   bool endPlaying;
 };
 
+void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
+
 class JumpRules : public ::testing::TestWithParam<JumpCase> {};
 
 TEST_P(JumpRules, Trace) {
@@ -115,13 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"stop", 2, [](Clip& c) { c.stop(); }, 4, "c:1 c:2 after", 2, false},
         // A jump from the last frame back to the start: the wrap is a jump too.
         JumpCase{"wrap by script", 10, [](Clip& c) { c.gotoAndPlay(1); }, 9, "c:1 c:2 c:3 c:4 c:5 c:6 c:7 c:8 c:9 c:10 c:1 after", 1, true}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (auto& ch : n) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return n;
-    });
+    tablerows::ByName());
 
 TEST(Timeline, NestedJumpsRunInnermostFirstAndNothingTwice) {
   // Frame 2 jumps to 5, whose script jumps to 8; frame 2's remainder runs last.

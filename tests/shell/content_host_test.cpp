@@ -166,6 +166,8 @@ struct FailureRow {
   int menuPopup = shell::kPopupHidden;
 };
 
+void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
+
 class HostFailures : public HostFixture, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(HostFailures, LandOnTheUnitMenuWithoutAMessage) {

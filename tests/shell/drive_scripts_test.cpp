@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/table_rows.h"
 
 namespace shelltest {
 namespace {
@@ -42,11 +43,7 @@ TEST_P(DriveScript, RunsGreenAsTheDriveProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DriveScript, ::testing::ValuesIn(scripts()), [](const auto& info) {
-  std::string n = info.param.substr(0, info.param.find('.'));
-  for (auto& c : n) {
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  }
-  return n;
+  return tablerows::testName(info.param.substr(0, info.param.find('.')));
 });
 
 struct SecretRow {
@@ -54,6 +51,9 @@ struct SecretRow {
   const char* script;
   bool passes;
 };
+
+// The name only: the script holds the masked field's text.
+void PrintTo(const SecretRow& r, std::ostream* os) { *os << r.name; }
 
 class DriveSecrets : public ShellFixture, public ::testing::WithParamInterface<SecretRow> {
  protected:

@@ -151,6 +151,8 @@ struct MenuRow {
   const char* moduleId;  // v_id_moduloApp, which only the posttest's module sets
 };
 
+void PrintTo(const MenuRow& r, std::ostream* os) { *os << r.name; }
+
 class FakeMenuReplies : public FakePlatform, public ::testing::WithParamInterface<MenuRow> {};
 
 TEST_P(FakeMenuReplies, BuildTheBoardOnlyFromWhatMatches) {
@@ -203,6 +205,8 @@ struct LoginRow {
   const char* shown;  // text of mensajePopup on frame 6, else nullptr
   const char* user;   // what the user field holds after
 };
+
+void PrintTo(const LoginRow& r, std::ostream* os) { *os << r.name; }
 
 class FakeLoginReplies : public FakePlatform, public ::testing::WithParamInterface<LoginRow> {};
 

@@ -65,6 +65,8 @@ struct CloseRow {
   std::optional<Fault> fault;  // of cerrarSesion; none: the platform's reply
 };
 
+void PrintTo(const CloseRow& r, std::ostream* os) { *os << r.name; }
+
 class ExitConfirmation : public MainPopups, public ::testing::WithParamInterface<CloseRow> {};
 
 TEST_P(ExitConfirmation, ClosesTheSessionAndQuitsWhateverEndsTheClose) {

@@ -49,6 +49,8 @@ struct QuitRow {
   Screen screen;
 };
 
+void PrintTo(const QuitRow& r, std::ostream* os) { *os << r.name; }
+
 class QuitFromScreen : public ShellFixture, public ::testing::WithParamInterface<QuitRow> {
  protected:
   // Brings the client to the screen and quits there: at once on the login

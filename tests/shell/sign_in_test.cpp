@@ -23,6 +23,8 @@ struct FailureRow {
   const char* lastSent;  // the last operation the platform received ("" for none)
 };
 
+void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
+
 class SignInFailures : public ShellFixture, public ::testing::WithParamInterface<FailureRow> {};
 
 TEST_P(SignInFailures, ShowTheirFrame) {

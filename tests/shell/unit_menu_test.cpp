@@ -77,6 +77,8 @@ struct BoardRow {
   const char* hand;  // "fin", "plays"
 };
 
+void PrintTo(const BoardRow& r, std::ostream* os) { *os << r.user; }
+
 class DemoBoards : public MenuFixture, public ::testing::WithParamInterface<BoardRow> {};
 
 TEST_P(DemoBoards, ShowTheirStates) {
@@ -135,6 +137,8 @@ struct FailureRow {
   int frame;  // where the shell stands
   unsigned reintentos;
 };
+
+void PrintTo(const FailureRow& r, std::ostream* os) { *os << r.name; }
 
 class MenuFailures : public MenuFixture, public ::testing::WithParamInterface<FailureRow> {};
 
@@ -295,6 +299,8 @@ struct CloseRow {
   int popup;  // 0: back on the login screen
   unsigned reintentos;
 };
+
+void PrintTo(const CloseRow& r, std::ostream* os) { *os << r.name; }
 
 class MenuClose : public MenuFixture, public ::testing::WithParamInterface<CloseRow> {};
 
