@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -146,17 +145,6 @@ struct LetterLook {
   int size = 0;
 };
 
-std::uint32_t pixelOf(SDL_Surface* s, int x, int y) {
-  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-  Uint32 v = 0;
-  std::memcpy(&v, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
-  Uint8 r = 0;
-  Uint8 g = 0;
-  Uint8 b = 0;
-  SDL_GetRGB(v, s->format, &r, &g, &b);
-  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
-}
-
 int distance(std::uint32_t a, std::uint32_t b) {
   int d = 0;
   for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
@@ -264,7 +252,7 @@ TEST_F(ActivityPage, LetterGameShowsEveryTilesLetterAlike) {
     ASSERT_NE(tile, nullptr) << name;
     const rt::Rect b = tile->stageBounds();
     const SDL_Rect at{static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)};
-    auto shotAt = [&](int x, int y) { return pixelOf(shot, x, y); };
+    auto shotAt = [&](int x, int y) { return rt::sdl::surfacePixel(shot, x, y); };
     const Ink ink = inkIn(at, shotAt);
     ASSERT_GT(ink.h, 0) << name << " shows no letter";
     const LetterLook look{ink.colour, sizeOf(letter, ink, shotAt)};
