@@ -29,7 +29,8 @@ struct Screen {
   rt::Shape* other = nullptr;
   rt::Button* button = nullptr;
   rt::Clip* sign = nullptr;
-  rt::Clip* player = nullptr;  // three frames, playing once from frame 1
+  rt::Clip* player = nullptr;  // three frames, at rest on frame 1
+  bool changed = false;        // set by the case's change when it is made
 
   explicit Screen(rt::Stage& stage) {
     auto shape = [](std::uint32_t fill) {
@@ -116,28 +117,54 @@ struct WindowRedraw : ::testing::Test {
 TEST_F(WindowRedraw, WhatChangedIsOnTheWindowAfterTheNextStep) {
   struct Case {
     const char* what;
-    // Sets up the change on the screen; `later` runs its argument from a
-    // timer's tick on the loop.
+    // Sets up the change on the screen (which says when it is made);
+    // `later` runs its argument from a timer's first tick on the loop.
     std::function<void(Screen&, const std::function<void(std::function<void()>)>& later)> change;
   };
   const Case cases[] = {
       {"a timer sets a text",
-       [](Screen& s, const auto& later) { later([&s] { s.text->setText("After"); }); }},
-      {"a timer hides a box", [](Screen& s, const auto& later) { later([&s] { s.box->setVisible(false); }); }},
-      {"a timer moves a box", [](Screen& s, const auto& later) { later([&s] { s.other->setPosition(300, 320); }); }},
+       [](Screen& s, const auto& later) {
+         later([&s] {
+           s.text->setText("After");
+           s.changed = true;
+         });
+       }},
+      {"a timer hides a box",
+       [](Screen& s, const auto& later) {
+         later([&s] {
+           s.box->setVisible(false);
+           s.changed = true;
+         });
+       }},
+      {"a timer moves a box",
+       [](Screen& s, const auto& later) {
+         later([&s] {
+           s.other->setPosition(300, 320);
+           s.changed = true;
+         });
+       }},
       {"a timer sends a clip to another frame",
-       [](Screen& s, const auto& later) { later([&s] { s.sign->gotoAndStop(2); }); }},
+       [](Screen& s, const auto& later) {
+         later([&s] {
+           s.sign->gotoAndStop(2);
+           s.changed = true;
+         });
+       }},
       {"a frame script sets a text",
        [](Screen& s, const auto&) {
          s.player->setFrameScript(3, [&s] {
            s.text->setText("Played");
            s.player->stop();
+           s.changed = true;
          });
          s.player->play();
        }},
       {"a click sends a clip to another frame",
        [](Screen& s, const auto& later) {
-         s.button->addListener(rt::Event::Click, "go", [&s](const rt::PointerEvent&) { s.sign->gotoAndStop(2); });
+         s.button->addListener(rt::Event::Click, "go", [&s](const rt::PointerEvent&) {
+           s.sign->gotoAndStop(2);
+           s.changed = true;
+         });
          later([&s] { clickOn(*s.button); });
        }},
   };
@@ -166,12 +193,15 @@ TEST_F(WindowRedraw, WhatChangedIsOnTheWindowAfterTheNextStep) {
     const std::vector<std::uint32_t> before = pixelsOf(*canvas);
 
     // The change comes on the timer's first tick or from the screen itself;
-    // the loop ends on the third tick, which changes nothing shown.
+    // the loop ends two ticks after the tick that finds it made, ticks that
+    // change nothing shown.
     std::function<void()> onFirst;
-    rt::Timer timer(scheduler, 60, 3);
+    int madeBy = 0;  // the tick that found the change made
+    rt::Timer timer(scheduler, 60);
     timer.onTimer = [&](int count) {
       if (count == 1 && onFirst) onFirst();
-      if (count == 3) exit.quit();
+      if (screen.changed && madeBy == 0) madeBy = count;
+      if (madeBy > 0 && count == madeBy + 2) exit.quit();
     };
     c.change(screen, [&](std::function<void()> f) { onFirst = std::move(f); });
     timer.start();
