@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -136,15 +137,6 @@ TEST_F(ActivityPage, LetterGameIsSpelledWordByWord) {
   expectReportAndHandOver("L4P3", "L4P4");
 }
 
-
-// How a tile of a screenshot shows its letter: the colour of the letter's
-// solid pixels and the text size at which the painter draws that letter
-// with the same extent.
-struct LetterLook {
-  std::uint32_t colour = 0;
-  int size = 0;
-};
-
 int distance(std::uint32_t a, std::uint32_t b) {
   int d = 0;
   for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
@@ -191,7 +183,8 @@ Ink inkIn(SDL_Rect r, PixelAt at) {
 }
 
 // The text size (8 to 40) at which the painter draws `letter`, in the seen
-// colours, pixel for pixel as `seen` shows it; 0 when no size does.
+// colours, closest pixel for pixel to what `seen` shows among the sizes that
+// give it the same extent; 0 when none does.
 template <class PixelAt>
 int sizeOf(const std::string& letter, const Ink& seen, PixelAt seenAt) {
   auto canvas = rt::sdl::OffscreenCanvas::make();
@@ -223,8 +216,9 @@ int sizeOf(const std::string& letter, const Ink& seen, PixelAt seenAt) {
 }
 
 // No tile gives itself away: the word's letter tiles and its distractors,
-// as the screenshot step draws them, show their letters in one colour and
-// one size.
+// as the screenshot step draws them, show their letters in one colour (that
+// of the letters' solid pixels) and one size (the text size that draws each
+// letter so).
 TEST_F(ActivityPage, LetterGameShowsEveryTilesLetterAlike) {
   openPage("L4P3");
   const content::RondaPalabra& r = content::rondasPalabra().front();
@@ -232,7 +226,8 @@ TEST_F(ActivityPage, LetterGameShowsEveryTilesLetterAlike) {
   const std::string file =
       (std::filesystem::path(::testing::TempDir()) / "letter-game-word1.png").string();
   ASSERT_TRUE(client->screenshot(file).ok);
-  SDL_Surface* shot = IMG_Load(file.c_str());
+  std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> picture(IMG_Load(file.c_str()), SDL_FreeSurface);
+  SDL_Surface* shot = picture.get();
   ASSERT_NE(shot, nullptr) << IMG_GetError();
   ASSERT_EQ(shot->w, static_cast<int>(rt::kStageWidth)) << "one screenshot pixel a stage unit";
 
@@ -255,14 +250,13 @@ TEST_F(ActivityPage, LetterGameShowsEveryTilesLetterAlike) {
     auto shotAt = [&](int x, int y) { return rt::sdl::surfacePixel(shot, x, y); };
     const Ink ink = inkIn(at, shotAt);
     ASSERT_GT(ink.h, 0) << name << " shows no letter";
-    const LetterLook look{ink.colour, sizeOf(letter, ink, shotAt)};
-    colours.insert(look.colour);
-    sizes.insert(look.size);
+    const int size = sizeOf(letter, ink, shotAt);
+    colours.insert(ink.colour);
+    sizes.insert(size);
     char hex[8];
-    std::snprintf(hex, sizeof hex, "#%06X", look.colour);
-    seen += " " + name + " " + letter + ": " + hex + " size " + std::to_string(look.size) + ";";
+    std::snprintf(hex, sizeof hex, "#%06X", ink.colour);
+    seen += " " + name + " " + letter + ": " + hex + " size " + std::to_string(size) + ";";
   }
-  SDL_FreeSurface(shot);
   EXPECT_EQ(colours.size(), 1u) << seen;
   EXPECT_EQ(sizes.size(), 1u) << seen;
 }
