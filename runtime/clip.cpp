@@ -246,7 +246,8 @@ void Clip::syncPlacements() {
   if (mayLeave) {
     for (int i = numChildren() - 1; i >= 0; --i) {
       DisplayObject* c = childAt(i);
-      if (!c || c->placement() < 0) continue;
+      // Only children of this timeline's own placements leave with them.
+      if (!c || c->placement() < 0 || static_cast<size_t>(c->placement()) >= placements.size()) continue;
       const Placement& p = placements[static_cast<size_t>(c->placement())];
       if (!spans(p, current_)) {
         destroyChild(c);

@@ -242,6 +242,8 @@ std::unique_ptr<DisplayObject> Container::remove(DisplayObject* child) {
   auto owned = std::move(children_[static_cast<size_t>(at)]);
   children_.erase(children_.begin() + at);
   owned->parent_ = nullptr;
+  // Wherever it goes next it is code's: no timeline there takes it for a placement.
+  owned->placement_ = -1;
   ++childEdits_;
   changes::structureChanged();
   return owned;

@@ -140,7 +140,7 @@ class DisplayObject {
   void notify(const PointerEvent& ev);
 
   // Index among the siblings of the timeline placement that made it, or -1
-  // for an object added by code.
+  // for an object added by code. Removing it from its parent clears it.
   int placement() const { return placement_; }
   void setPlacement(int index, int depth);
   int depth() const { return depth_; }
@@ -229,7 +229,8 @@ class Container : public DisplayObject {
   DisplayObject* addAt(std::unique_ptr<DisplayObject> child, int index);
   // Moves a direct child to index (clamped); false when it is not a child.
   bool setChildIndex(DisplayObject* child, int index);
-  // Detaches a direct child and hands it over; nullptr when it is not one.
+  // Detaches a direct child and hands it over, no longer linked to a timeline
+  // placement; nullptr when it is not one.
   std::unique_ptr<DisplayObject> remove(DisplayObject* child);
   // Detaches a direct child now and destroys it once the current step ends.
   void destroyChild(DisplayObject* child);

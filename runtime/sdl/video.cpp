@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -133,6 +134,19 @@ OffscreenCanvas::~OffscreenCanvas() {
 void OffscreenCanvas::draw(Stage& stage) {
   painter_->draw(stage, Letterbox::fit(surface_->w, surface_->h));
   SDL_RenderFlush(renderer_);
+}
+
+std::uint32_t surfacePixel(const SDL_Surface* surface, int x, int y) {
+  if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return 0;
+  const int bytes = surface->format->BytesPerPixel;
+  const auto* at = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * bytes;
+  Uint32 value = 0;
+  std::memcpy(&value, at, static_cast<std::size_t>(bytes));
+  Uint8 r = 0;
+  Uint8 g = 0;
+  Uint8 b = 0;
+  SDL_GetRGB(value, surface->format, &r, &g, &b);
+  return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
 
 std::uint32_t OffscreenCanvas::pixel(int x, int y) const {

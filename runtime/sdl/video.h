@@ -41,6 +41,10 @@ class SdlVideo {
   SdlCursor cursor_;
 };
 
+// 0xRRGGBB at a pixel of any surface (a window's, a loaded picture's), in
+// whatever format it has; 0 outside it.
+std::uint32_t surfacePixel(const SDL_Surface* surface, int x, int y);
+
 class OffscreenCanvas {
  public:
   // A surface of that size with a software renderer; nullptr when SDL could

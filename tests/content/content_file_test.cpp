@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "runtime/content_library.h"
 #include "runtime/content_loader.h"
@@ -151,6 +155,65 @@ TEST(ContentFile, MalformedFilesAreErrorsWithOffsets) {
   auto read = rt::parseContent(text);
   ASSERT_FALSE(read);
   EXPECT_EQ(static_cast<size_t>(read.error->offset), text.find("place name=\"x\""));
+}
+
+// Whole numbers, 0/1 flags and #RRGGBB colours have quick readers; every
+// near miss of their forms reads as the general reader reads it: a value, or
+// the same error.
+TEST(ContentFile, PlainValuesReadAsTheGeneralReaderReadsThem) {
+  // The box read from one attribute, or the error's message.
+  auto box = [](const std::string& attr) -> std::pair<std::optional<ContentPlace>, std::string> {
+    auto r = rt::parseContent(doc("<symbol class=\"Page\"><place name=\"b\" kind=\"box\" " + attr + "/></symbol>"));
+    if (!r) return {std::nullopt, r.error->message};
+    return {r.doc.symbol("Page")->places[0], {}};
+  };
+  // `attr` reads as `read` (a member of the box), or with nullopt fails with `error`.
+  auto expectRead = [&](const std::string& attr, const auto& read, const char* error, auto member) {
+    auto [place, message] = box(attr);
+    if (!read) {
+      EXPECT_NE(message.find(error), std::string::npos) << attr << ": " << message;
+      return;
+    }
+    ASSERT_TRUE(place) << attr << ": " << message;
+    EXPECT_EQ(member(*place), *read) << attr;
+  };
+  struct Colour {
+    const char* value;
+    std::optional<std::uint32_t> read;  // nullopt: an error
+  };
+  for (const Colour& c : {Colour{"#1F3A5F", 0x1F3A5F}, Colour{"#1f3a5f", 0x1F3A5F}, Colour{"#1F3A5Fx", {}},
+                          Colour{"#1F3A5F00", {}}, Colour{"#1F3A5F ", {}}, Colour{"#1F3A5", {}}, Colour{"#1G3A5F", {}},
+                          Colour{"1F3A5F", {}}}) {
+    expectRead(std::string("fill=\"") + c.value + "\"", c.read, "#RRGGBB", [](const ContentPlace& p) { return p.fill; });
+  }
+  struct Flag {
+    const char* value;
+    std::optional<bool> read;
+  };
+  for (const Flag& f : {Flag{"1", true}, Flag{"0", false}, Flag{"10", {}}, Flag{"1x", {}}, Flag{"01", {}},
+                        Flag{"0 ", {}}, Flag{"", {}}, Flag{"true", {}}}) {
+    expectRead(std::string("visible=\"") + f.value + "\"", f.read, "0 or 1",
+               [](const ContentPlace& p) { return p.visible; });
+  }
+  struct Whole {
+    const char* value;
+    std::optional<int> read;  // of an integer (depth); a number (x) reads the same
+  };
+  for (const Whole& w : {Whole{"12", 12}, Whole{"-12", -12}, Whole{"007", 7}, Whole{"-007", -7}, Whole{"010", 10},
+                         Whole{"-010", -10}, Whole{"0", 0}, Whole{"000000000012", 12}, Whole{"999999", 999999},
+                         Whole{"+12", {}}, Whole{"--12", {}}, Whole{"-", {}}, Whole{"12-", {}}, Whole{"1 2", {}},
+                         Whole{"", {}}}) {
+    expectRead(std::string("depth=\"") + w.value + "\"", w.read, "bad number",
+               [](const ContentPlace& p) { return p.depth; });
+    expectRead(std::string("x=\"") + w.value + "\"", w.read, "bad number",
+               [](const ContentPlace& p) { return p.x; });
+  }
+  // Past the integers' bounds or with a fraction: the general readers' answers.
+  EXPECT_NE(box("depth=\"1000001\"").second.find("bad number"), std::string::npos);
+  EXPECT_NE(box("depth=\"-1000001\"").second.find("bad number"), std::string::npos);
+  EXPECT_EQ(box("x=\"1234567890\"").first->x, 1234567890.0);
+  EXPECT_EQ(box("x=\"-0012.5\"").first->x, -12.5);
+  EXPECT_TRUE(std::signbit(box("x=\"-0\"").first->x)) << "-0 reads as the number -0";
 }
 
 TEST(ContentFile, UnknownAttributesAndElementsAreNotesNotErrors) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,13 +171,20 @@ TEST_F(LoaderFixture, AFileChangedOrGoneSinceItWasReadIsReadAgain) {
       {"broken", "<content root=\"Page\"><symbol class=\"Page\">", "error: U4/L1P1: ", nullptr},
       {"readable again", kPage, "complete", "Page"},
       {"another root", "<content root=\"Other\"><symbol class=\"Other\"/></content>", "complete", "Other"},
+      // Rewritten to the very same size: only its time tells it apart.
+      {"same size, new time", "<content root=\"Fresh\"><symbol class=\"Fresh\"/></content>", "complete", "Fresh"},
       {"gone", nullptr, "error: U4/L1P1: no such file", nullptr},
   };
+  const std::filesystem::path file = dir.content() / "U4/L1P1.xml";
   for (const Row& r : rows) {
     if (r.text) {
+      std::error_code ec;
+      const auto before = std::filesystem::last_write_time(file, ec);
       dir.write("U4/L1P1", r.text);
+      // A time of its own, however coarse the file system's clock.
+      if (!ec) std::filesystem::last_write_time(file, before + std::chrono::seconds(2));
     } else {
-      std::filesystem::remove(dir.content() / "U4/L1P1.xml");
+      std::filesystem::remove(file);
     }
     log.clear();
     ASSERT_TRUE(loader->load("U4/L1P1", completed(), failed())) << r.what;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/soap_call.h"
 #include "platform/soap_reply.h"
 
@@ -176,11 +179,20 @@ TEST(Reply, AFaultIsTheBodysFirstElementInTheEnvelopeNamespaceWhateverTheStatus)
     auto reply = SoapReply::read(c.text);
     ASSERT_TRUE(reply) << c.what;
     EXPECT_EQ(reply->isFault(), c.fault) << c.what;
+    // The body as a call receives it, with each status: through the HTTP
+    // client's reading of the status and the call's reading of the body.
     for (long status : {200L, 500L}) {
-      platform::SoapOutcome o = platform::readOutcome(
-          status == 200 ? rt::HttpOutcome(rt::HttpReply{status, c.text}) : rt::HttpTransferFailure{"HTTP status 500"});
-      EXPECT_EQ(o.kind, c.fault || status == 500 ? Kind::TransferFailure : Kind::Reply) << c.what << " " << status;
-      EXPECT_EQ(o.reply.has_value(), o.kind == Kind::Reply) << c.what;
+      rt::FakeHttp http;
+      platform::SoapCall call(http);
+      std::optional<platform::SoapOutcome> got;
+      ASSERT_EQ(call.send("http://127.0.0.1/wss.php", "verificaConexion", {},
+                          [&](const platform::SoapOutcome& o) { got = o; }),
+                rt::SendStart::Started);
+      http.reply(0, c.text, status);
+      http.poll();
+      ASSERT_TRUE(got.has_value()) << c.what << " " << status;
+      EXPECT_EQ(got->kind, c.fault || status == 500 ? Kind::TransferFailure : Kind::Reply) << c.what << " " << status;
+      EXPECT_EQ(got->reply.has_value(), got->kind == Kind::Reply) << c.what << " " << status;
     }
   }
 }

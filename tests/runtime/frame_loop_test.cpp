@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/clip.h"
 #include "runtime/main_loop.h"
@@ -91,6 +94,49 @@ TEST(FrameClock, AStillStageWaitsForNothingAndResumesAFrameLater) {
   EXPECT_FALSE(stage.hasFrameWork());
 }
 
+// Every object that listens for frames hears each frame while it listens,
+// however many listen and whichever comes or goes, also when a handler adds
+// or removes a listener (from the next frame on).
+TEST(FrameClock, EveryFrameListenerHearsItsFramesAsListenersComeAndGo) {
+  rt::Stage stage;
+  std::string heard;  // one letter a listener a frame, "." after each frame
+  std::vector<Clip*> clips;
+  for (int k = 0; k < 3; ++k) {
+    clips.push_back(stage.add(std::make_unique<Clip>(frames(10))));
+    clips.back()->start();
+    clips.back()->stop();
+  }
+  auto listen = [&](int k) {
+    clips[static_cast<std::size_t>(k)]->addListener(rt::Event::EnterFrame, "hear", [&heard, k](const rt::PointerEvent&) {
+      heard += static_cast<char>('a' + k);
+    });
+  };
+  auto stopListening = [&](int k) { clips[static_cast<std::size_t>(k)]->removeListener(rt::Event::EnterFrame, "hear"); };
+  auto frame = [&] {
+    stage.tick();
+    heard += '.';
+  };
+  listen(0);
+  frame();
+  listen(1);
+  frame();
+  listen(2);
+  frame();
+  stopListening(0);
+  frame();
+  stopListening(2);
+  frame();
+  // b's handler, on its next frame, brings a back and sends itself away.
+  clips[1]->addListener(rt::Event::EnterFrame, "swap", [&](const rt::PointerEvent&) {
+    listen(0);
+    stopListening(1);
+    clips[1]->removeListener(rt::Event::EnterFrame, "swap");
+  });
+  frame();
+  frame();
+  EXPECT_EQ(heard, "a.ab.abc.bc.b.b.a.");
+}
+
 // A parent of 6 frames placing "a" on 1..6, "b" on 2..3 and "c" on 3..6.
 struct Placed {
   rt::Stage stage;
@@ -148,13 +194,53 @@ TEST(Placement, ChildrenFollowTheFrameWhateverChangedThemBetween) {
     p.stage.tick();  // frame 3
     EXPECT_EQ(p.children(), c.atFrame3) << c.what;
     EXPECT_EQ(p.made, c.made) << c.what;
+    std::string expected = c.atFrame3;
     p.stage.tick();  // frame 4: b has left
+    expected.erase(expected.find('b'), 1);
+    EXPECT_EQ(p.children(), expected) << c.what << ", frame 4";
     p.stage.tick();
     p.stage.tick();  // frame 6
     p.stage.tick();  // frame 1 again: c leaves, a stays
-    std::string expected = c.atFrame3;
-    for (char gone : {'b', 'c'}) expected.erase(expected.find(gone), 1);
+    expected.erase(expected.find('c'), 1);
     EXPECT_EQ(p.children(), expected) << c.what;
+  }
+}
+
+// A placed child that code moves into another clip is that clip's own, as
+// any child added by code: its new parent's timeline, with fewer placements or
+// other spans, never takes it for one of its placements.
+TEST(Placement, AChildMovedIntoAnotherClipIsThatClipsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<rt::Frame, rt::Frame>> spans;  // of the other clip's placements, of 6 frames
+  };
+  for (const Case& c : std::vector<Case>{
+           {"fewer placements", {{1, 6}}},
+           {"as many, the same index ending sooner", {{1, 6}, {1, 6}, {1, 2}}},
+       }) {
+    Placed p;
+    auto t = frames(6);
+    for (std::size_t k = 0; k < c.spans.size(); ++k) {
+      rt::Placement z;
+      z.name = "z" + std::to_string(k);
+      z.first = c.spans[k].first;
+      z.last = c.spans[k].second;
+      z.make = [] { return std::make_unique<rt::Shape>(); };
+      t->placements.push_back(z);
+    }
+    Clip* other = p.stage.add(std::make_unique<Clip>(t));
+    other->start();
+    p.stage.tick();
+    p.stage.tick();  // frame 3: "c", the parent's third placement, is there
+    rt::DisplayObject* moved = other->add(p.parent->remove(p.parent->childByName("c")));
+    ASSERT_NE(moved, nullptr) << c.what;
+    EXPECT_EQ(moved->placement(), -1) << c.what;
+    for (int k = 0; k < 6; ++k) {
+      p.stage.tick();  // frames 4, 5, 6, 1, 2, 3
+      EXPECT_GE(other->indexOf(moved), 0) << c.what << ", tick " << k + 1;
+    }
+    // The parent places its own "c" again at once, and goes on as before.
+    EXPECT_EQ(p.made, "abccbc") << c.what;
   }
 }
 

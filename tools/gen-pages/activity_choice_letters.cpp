@@ -42,6 +42,12 @@ void textPlace(std::ostream& o, std::string_view name, std::string_view text, Fr
     << "\" color=\"#1F3A5F\" pointer=\"0\" text=\"" << esc(text) << "\"/>\n";
 }
 
+// A box's caption: one size and the default colour for every caption here, so
+// that a letter looks the same on every tile that carries one.
+void captionOf(std::ostream& o, std::string_view caption) {
+  if (!caption.empty()) o << " caption=\"" << esc(caption) << "\" size=\"20\"";
+}
+
 void boxPlace(std::ostream& o, std::string_view name, Frame first, Frame last, int x, int y, int w, int h,
               std::string_view fill, std::string_view caption = {}, bool filled = true) {
   o << "    <place name=\"" << name << "\" kind=\"box\" first=\"" << first << "\" last=\"" << last << "\" x=\"" << x
@@ -51,7 +57,7 @@ void boxPlace(std::ostream& o, std::string_view name, Frame first, Frame last, i
   } else {
     o << " filled=\"0\" outline=\"" << fill << "\"";
   }
-  if (!caption.empty()) o << " caption=\"" << esc(caption) << "\" size=\"20\"";
+  captionOf(o, caption);
   o << "/>\n";
 }
 
@@ -234,6 +240,17 @@ Frame wordFirst(const content::RondaPalabra& r) {
                      : content::rondasPalabra()[static_cast<std::size_t>(r.word - 2)].resumeFrame() + 1;
 }
 
+// A distractor's letter, shown the way a letter tile shows its own: the
+// caption of a tile-sized box over the distractor, with no fill or outline of
+// its own and letting the pointer through to the distractor beneath.
+void distractorLetter(std::ostream& o, std::string_view name, std::string_view letter, Frame first, Frame last,
+                      int x, int y) {
+  o << "    <place name=\"" << name << "\" kind=\"box\" first=\"" << first << "\" last=\"" << last << "\" x=\"" << x
+    << "\" y=\"" << y << "\" w=\"" << kTile << "\" h=\"" << kTile << "\" filled=\"0\" pointer=\"0\"";
+  captionOf(o, letter);
+  o << "/>\n";
+}
+
 void letterPage(const content::PageRow& row, Xml& x) {
   auto& p = x.places;
   auto& s = x.symbols;
@@ -268,8 +285,8 @@ void letterPage(const content::PageRow& row, Xml& x) {
       } else {
         const std::string name = "malo" + std::to_string(r.word) + "_" + std::to_string(i - n + 1);
         clipPlace(p, name, content::kDistractorClass, first, last, px, kTileY);
-        textPlace(p, "letra_" + name, std::string(1, distractors[static_cast<std::size_t>(i - n)]), first, last,
-                  px + 16, kTileY + 10, kTile - 20, 32, 24);
+        distractorLetter(p, "letra_" + name, std::string(1, distractors[static_cast<std::size_t>(i - n)]), first,
+                         last, px, kTileY);
       }
     }
     for (int k = 1; k <= n; ++k) {
