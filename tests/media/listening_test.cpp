@@ -79,6 +79,8 @@ struct Listening : ::testing::Test {
   }
   int heard() const { return ear::heardFrame(out); }
   double loudness() const { return ear::rms(out); }
+  // The loudness of the output once a voice cut at its start has faded out.
+  double loudnessAfterCut() const { return ear::rms(ear::after(out, rt::sdl::SdlAudio::kFadeMs)); }
 };
 
 struct Case {
@@ -115,7 +117,7 @@ const Case kCases[] = {
        ASSERT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
        clip->stop();
        t.hear();
-       EXPECT_LT(t.loudness(), 1e-4) << "the frame after the stop";
+       EXPECT_LT(t.loudnessAfterCut(), 1e-4) << "the frame after the stop";
        t.frames(3);
        EXPECT_LT(t.loudness(), 1e-4) << "while it stands";
        const int stood = clip->currentFrame();
@@ -137,7 +139,7 @@ const Case kCases[] = {
        EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
        clip->gotoAndStop(clip->currentFrame() + 100);
        t.hear();
-       EXPECT_LT(t.loudness(), 1e-4) << "a jump that stands is silent";
+       EXPECT_LT(t.loudnessAfterCut(), 1e-4) << "a jump that stands is silent";
      }},
     {"after 1000 frames of a display clock 1.6% fast the sound is within a frame of its clip",
      [](Listening& t) {
@@ -165,7 +167,7 @@ const Case kCases[] = {
        t.frames(20);
        t.mixer.stopAll();
        t.hear();
-       EXPECT_LT(t.loudness(), 1e-4);
+       EXPECT_LT(t.loudnessAfterCut(), 1e-4);
        t.frame();
        EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
      }},
