@@ -188,7 +188,7 @@ Uint32 SdlAudio::idleCheck(Uint32, void* self) {
 
 bool SdlAudio::deviceOpen() const {
   std::lock_guard lock(deviceMutex());
-  return device_ != 0;
+  return device_ != 0 || closing_;
 }
 
 int SdlAudio::openTries() const {

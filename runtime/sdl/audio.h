@@ -64,7 +64,8 @@ class SdlAudio final : public AudioBackend {
 
   // False when the device did not open at start (the backend is then silent).
   bool open() const { return available_; }
-  // True while the device is open (it closes when nothing has sounded for a while).
+  // True while the device is open or still closing (it closes when nothing has
+  // sounded for idleCloseMs).
   bool deviceOpen() const;
 
   std::uint32_t start(std::string_view sound, int offsetMs, bool loop) override;
