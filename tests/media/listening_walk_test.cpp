@@ -246,7 +246,7 @@ TEST_F(ListeningWalk, LessonOnePageTwo) {
   ASSERT_TRUE(until([&] { return !page(id); }));
   EXPECT_EQ(mixer.voiceCount(), 0u) << "nothing of L1P2 sounds once it has gone";
   frame();
-  EXPECT_LT(ear::rms(out), 1e-4) << "while L1P3 loads";
+  EXPECT_LT(afterCut(), 1e-4) << "while L1P3 loads";
 }
 
 // A stop-after button of L3P2 cuts what sounded before it and plays alone
