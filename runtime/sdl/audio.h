@@ -8,10 +8,11 @@
 // The device is opened when a voice starts and closed again once nothing has
 // sounded for Options::idleCloseMs, so a still screen costs the audio thread
 // nothing; the close runs on SDL's timer thread and holds no lock the client's
-// thread waits on. When the device cannot open at start, the backend plays
-// nothing and every start fails quietly, as with no sound at all (one log line
-// says so), and SDL's audio is shut down again. When a later open fails, the
-// next try waits at least a second.
+// thread waits on (only a start that comes while a close is under way waits
+// for its end, as the next device cannot open before). When the device cannot
+// open at start, the backend plays nothing and every start fails quietly, as
+// with no sound at all (one log line says so), and SDL's audio is shut down
+// again. When a later open fails, the next try waits at least a second.
 //
 // A cut voice fades out and a voice started inside its sound fades in, over
 // kFadeMs each, so a splice (a stop and a start from another point) makes no
