@@ -198,10 +198,12 @@ long contextSwitches() {
   return total;
 }
 
-// The device (SDL's dummy driver) after one short phrase: wake-ups a second
-// of the whole process over the second after it has closed.
+// The device after one short phrase: wake-ups a second of the whole process
+// over the second after it has closed. SDL's audio is left to the backend, as
+// in the client, so on a machine without a sound device (no SDL_AUDIODRIVER
+// named) the row shows what a failed open leaves running.
 void BM_WakeupsOnceNothingSounds(benchmark::State& state) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
   }
@@ -215,7 +217,7 @@ void BM_WakeupsOnceNothingSounds(benchmark::State& state) {
     state.counters["device_open"] = audio.deviceOpen() ? 1 : 0;
   }
   state.counters["goal_wakeups_per_s"] = 2;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+  SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 BENCHMARK(BM_WakeupsOnceNothingSounds)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+
+#include "runtime/log.h"
 
 namespace rt {
 
@@ -39,11 +42,43 @@ std::vector<std::string> RecordingAudio::soundingNow() const {
   return names;
 }
 
-Mixer::Mixer(AudioBackend& backend) : backend_(backend) { backend_.setGain(volume_); }
+template <class Result, class Call>
+Result Mixer::guarded(std::string_view sound, Result fallback, Call call) const {
+  std::string why;
+  try {
+    return call();
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+    why = "unknown failure";
+  }
+  if (failed_.emplace(sound).second) {
+    const std::string what = sound.empty() ? "the sound backend" : "the sound " + std::string(sound);
+    logError("audio", what + " failed: " + why);
+  }
+  return fallback;
+}
+
+Mixer::Mixer(AudioBackend& backend) : backend_(backend) { applyVolume(); }
+
+void Mixer::applyVolume() {
+  guarded({}, true, [&] {
+    backend_.setGain(volume_);
+    return true;
+  });
+}
+
+void Mixer::stopHandle(std::uint32_t handle) {
+  guarded({}, true, [&] {
+    backend_.stop(handle);
+    return true;
+  });
+}
 
 VoiceId Mixer::play(std::string_view sound, SoundOwner owner, int offsetMs, bool loop) {
   prune();
-  const std::uint32_t handle = backend_.start(sound, std::max(offsetMs, 0), loop);
+  const std::uint32_t handle =
+      guarded(sound, std::uint32_t{0}, [&] { return backend_.start(sound, std::max(offsetMs, 0), loop); });
   if (handle == 0) return 0;
   const VoiceId id = next_++;
   if (next_ == 0) next_ = 1;  // 0 stays "no voice" after wrap-around
@@ -60,12 +95,12 @@ void Mixer::stop(VoiceId voice) {
   if (voice == 0) return;
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
   if (it == voices_.end()) return;
-  backend_.stop(it->handle);
+  stopHandle(it->handle);
   voices_.erase(it);
 }
 
 void Mixer::stopAll() {
-  for (const Voice& v : voices_) backend_.stop(v.handle);
+  for (const Voice& v : voices_) stopHandle(v.handle);
   voices_.clear();
   ++stopAllCount_;
 }
@@ -75,12 +110,15 @@ void Mixer::stopOwnedBy(SoundOwner owner) {
   if (owner == 0) return;
   std::erase_if(voices_, [&](const Voice& v) {
     if (v.owner != owner) return false;
-    backend_.stop(v.handle);
+    stopHandle(v.handle);
     return true;
   });
   for (auto it = users_.begin(); it != users_.end();) {
     if (it->second.erase(owner) && it->second.empty()) {
-      backend_.release(it->first);
+      guarded({}, true, [&] {
+        backend_.release(it->first);
+        return true;
+      });
       it = users_.erase(it);
     } else {
       ++it;
@@ -91,14 +129,14 @@ void Mixer::stopOwnedBy(SoundOwner owner) {
 bool Mixer::sounding(VoiceId voice) const {
   if (voice == 0) return false;
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
-  return it != voices_.end() && backend_.sounding(it->handle);
+  return it != voices_.end() && guarded({}, false, [&] { return backend_.sounding(it->handle); });
 }
 
 std::optional<int> Mixer::playedMs(VoiceId voice) const {
   if (voice == 0) return std::nullopt;
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; });
   if (it == voices_.end()) return std::nullopt;
-  return backend_.playedMs(it->handle);
+  return guarded({}, std::optional<int>{}, [&] { return backend_.playedMs(it->handle); });
 }
 
 std::size_t Mixer::voiceCount() {
@@ -109,11 +147,12 @@ std::size_t Mixer::voiceCount() {
 void Mixer::setVolume(double volume) {
   // NaN mutes rather than reaching the backend.
   volume_ = std::isnan(volume) ? 0.0 : std::clamp(volume, 0.0, 1.0);
-  backend_.setGain(volume_);
+  applyVolume();
 }
 
 void Mixer::prune() {
-  std::erase_if(voices_, [&](const Voice& v) { return !backend_.sounding(v.handle); });
+  std::erase_if(voices_,
+                [&](const Voice& v) { return !guarded({}, false, [&] { return backend_.sounding(v.handle); }); });
 }
 
 }  // namespace rt

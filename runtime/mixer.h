@@ -3,7 +3,9 @@
 // sounds. Clips drive the voices of sounds carried by their timelines; pages
 // and clips start event sounds directly. The mixer speaks to a narrow
 // AudioBackend so tests can run silent (NullAudio) or read what was played
-// (RecordingAudio).
+// (RecordingAudio). Nothing a backend throws goes past the mixer: the call
+// counts as silence (a failed start, a voice that no longer sounds) and one
+// log line names the sound, once.
 
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +134,14 @@ class Mixer {
   std::map<std::string, std::set<SoundOwner>, std::less<>> users_;
 
   void prune();
+  template <class Result, class Call>
+  Result guarded(std::string_view sound, Result fallback, Call call) const;
+  void stopHandle(std::uint32_t handle);
+  void applyVolume();
+
+  // The sounds whose backend calls have thrown ("" for calls that name none),
+  // each logged once.
+  mutable std::set<std::string, std::less<>> failed_;
 };
 
 }  // namespace rt

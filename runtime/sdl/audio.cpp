@@ -1,12 +1,18 @@
 #include "runtime/sdl/audio.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <set>
 
 #include "runtime/log.h"
 #include "runtime/sdl/asset_path.h"
 #include "runtime/sdl/audio_stream.h"
+
+#ifdef CLIENT_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 namespace rt::sdl {
 
@@ -17,14 +23,35 @@ constexpr int kDeviceFrames = 1024;
 
 // Serialises opening and closing the device between the client's thread and
 // the timer that closes an idle one, and tells that timer which backends are
-// still alive. The device's own callback never takes it.
+// still alive. The device's own callback never takes it, and the slow part of
+// a close runs without it.
 std::mutex& deviceMutex() {
   static std::mutex m;
   return m;
 }
+// Signalled under deviceMutex when a close that ran without it has ended.
+std::condition_variable& deviceClosed() {
+  static std::condition_variable c;
+  return c;
+}
 std::set<const void*>& liveBackends() {
   static std::set<const void*> live;
   return live;
+}
+
+#ifdef CLIENT_HAVE_ALSA
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// alsa-lib, which SDL's sound on Linux goes through, prints each step of a
+// failed device lookup to standard error on its own (eight lines on a machine
+// without a sound card). The failure still reaches us as SDL's error, and the
+// backend says it in one line.
+void quietAudioLibrary() {
+#ifdef CLIENT_HAVE_ALSA
+  static std::once_flag once;
+  std::call_once(once, [] { snd_lib_error_set_handler(&silentAlsa); });
+#endif
 }
 
 }  // namespace
@@ -38,6 +65,7 @@ struct SdlAudio::Sound {
 
 struct SdlAudio::Voice {
   std::uint32_t handle = 0;
+  std::string name;  // the sound it plays, for the log when it fails
   std::shared_ptr<const std::vector<float>> samples;
   std::filesystem::path file;  // read by `reader` once the first mix opens it
   std::unique_ptr<SoundReader> reader;
@@ -45,6 +73,12 @@ struct SdlAudio::Voice {
   bool loop = false;
   bool done = false;
   bool mixed = false;  // a mix has taken frames of it
+  // Fades in output frames: how far the fade-in has come (it starts at 0 for
+  // a voice started inside its sound), and what is left of the fade-out of a
+  // cut voice (-1 while not cut).
+  int fadedIn = 0;
+  int fadeOutLeft = -1;
+  bool failed = false;  // decoding threw; the client's thread logs it
 };
 
 SdlAudio::SdlAudio(std::filesystem::path root) : SdlAudio(std::move(root), Options{}) {}
@@ -54,6 +88,7 @@ SdlAudio::SdlAudio(std::filesystem::path root, Options options) : root_(std::mov
     available_ = true;
     return;
   }
+  quietAudioLibrary();
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       logError("audio", std::string("no sound: ") + SDL_GetError());
@@ -61,10 +96,15 @@ SdlAudio::SdlAudio(std::filesystem::path root, Options options) : root_(std::mov
     }
     initedSubsystem_ = true;
   }
-  std::lock_guard lock(deviceMutex());
+  std::unique_lock lock(deviceMutex());
   liveBackends().insert(this);
   if (!openDevice()) {
     logError("audio", std::string("no sound: ") + SDL_GetError());
+    liveBackends().erase(this);
+    lock.unlock();
+    // Nothing will play: SDL's audio (and its device watcher) stops here.
+    if (initedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    initedSubsystem_ = false;
     return;
   }
   available_ = true;
@@ -72,8 +112,9 @@ SdlAudio::SdlAudio(std::filesystem::path root, Options options) : root_(std::mov
 
 SdlAudio::~SdlAudio() {
   {
-    std::lock_guard lock(deviceMutex());
+    std::unique_lock lock(deviceMutex());
     liveBackends().erase(this);
+    deviceClosed().wait(lock, [this] { return !closing_; });
     if (idleTimer_) SDL_RemoveTimer(idleTimer_);
     idleTimer_ = 0;
     closeDevice();
@@ -82,7 +123,10 @@ SdlAudio::~SdlAudio() {
   if (initedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::uint64_t SdlAudio::now() const { return options_.clockMs ? options_.clockMs() : SDL_GetTicks64(); }
+
 bool SdlAudio::openDevice() {
+  ++tries_;
   SDL_AudioSpec want{};
   want.freq = options_.rate;
   want.format = AUDIO_F32SYS;
@@ -95,6 +139,7 @@ bool SdlAudio::openDevice() {
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) return false;
   scratch_.assign(static_cast<std::size_t>(have.samples) * kChannels, 0.0f);
+  soundedAt_ = now();
   idleTimer_ = SDL_AddTimer(static_cast<Uint32>(std::max(options_.idleCloseMs, 1)), &SdlAudio::idleCheck, this);
   SDL_PauseAudioDevice(device_, 0);
   return true;
@@ -106,26 +151,49 @@ void SdlAudio::closeDevice() {
   device_ = 0;
 }
 
-Uint32 SdlAudio::idleCheck(Uint32 interval, void* self) {
-  std::lock_guard lock(deviceMutex());
+// Closes the device once nothing has sounded for idleCloseMs. The device is
+// paused under its lock first, so its callback never runs again, and it is
+// taken from the backend under the device mutex; the close itself, which
+// waits for the device's thread, runs after both are released.
+Uint32 SdlAudio::idleCheck(Uint32, void* self) {
+  std::unique_lock lock(deviceMutex());
   if (!liveBackends().count(self)) return 0;
   auto* audio = static_cast<SdlAudio*>(self);
-  if (audio->device_ == 0) {
+  const SDL_AudioDeviceID device = audio->device_;
+  if (device == 0) {
     audio->idleTimer_ = 0;
     return 0;
   }
-  SDL_LockAudioDevice(audio->device_);
-  bool busy = std::any_of(audio->voices_.begin(), audio->voices_.end(), [](const auto& v) { return !v->done; });
-  SDL_UnlockAudioDevice(audio->device_);
-  if (busy) return interval;
-  audio->closeDevice();
+  const auto idle = static_cast<std::uint64_t>(std::max(audio->options_.idleCloseMs, 1));
+  SDL_LockAudioDevice(device);
+  const bool busy = std::any_of(audio->voices_.begin(), audio->voices_.end(), [](const auto& v) { return !v->done; });
+  const std::uint64_t at = audio->now();
+  const std::uint64_t quiet = busy || at < audio->soundedAt_ ? 0 : at - audio->soundedAt_;
+  if (quiet < idle) {
+    SDL_UnlockAudioDevice(device);
+    return static_cast<Uint32>(idle - quiet);
+  }
+  SDL_PauseAudioDevice(device, 1);
+  SDL_UnlockAudioDevice(device);
+  audio->device_ = 0;
   audio->idleTimer_ = 0;
+  audio->closing_ = true;
+  lock.unlock();
+  SDL_CloseAudioDevice(device);
+  lock.lock();
+  audio->closing_ = false;
+  deviceClosed().notify_all();
   return 0;
 }
 
 bool SdlAudio::deviceOpen() const {
   std::lock_guard lock(deviceMutex());
-  return device_ != 0;
+  return device_ != 0 || closing_;
+}
+
+int SdlAudio::openTries() const {
+  std::lock_guard lock(deviceMutex());
+  return tries_;
 }
 
 SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
@@ -165,14 +233,39 @@ SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
   return sounds_.emplace(key, std::move(made)).first->second.get();
 }
 
+namespace {
+int fadeFrames(int rate) { return std::max(rate * SdlAudio::kFadeMs / 1000, 1); }
+}  // namespace
+
+void SdlAudio::markBroken(std::string_view name, std::string_view why) const {
+  if (broken_.emplace(name).second)
+    logError("audio", "the sound " + std::string(name) + " cannot play: " + std::string(why));
+}
+
 std::uint32_t SdlAudio::start(std::string_view name, int offsetMs, bool loop) {
   if (!available_) return 0;
+  // A sound that has thrown once is silence from then on, and said once.
+  if (broken_.count(name)) return 0;
+  try {
+    return startVoice(name, offsetMs, loop);
+  } catch (const std::exception& e) {
+    markBroken(name, e.what());
+  } catch (...) {
+    markBroken(name, "unknown failure");
+  }
+  return 0;
+}
+
+std::uint32_t SdlAudio::startVoice(std::string_view name, int offsetMs, bool loop) {
   Sound* s = sound(name);
   if (!s || s->file.empty()) return 0;
   auto voice = std::make_unique<Voice>();
+  voice->name = std::string(name);
   voice->at = static_cast<std::int64_t>(std::max(offsetMs, 0)) * options_.rate / 1000;
   voice->loop = loop;
   if (voice->at >= s->frames) return 0;
+  // From its start a sound is heard as it was made; from inside it, it fades in.
+  voice->fadedIn = voice->at > 0 ? 0 : fadeFrames(options_.rate);
   // A long sound's reader is opened by the first mix that plays it, on the
   // device's thread: setting up its decoder costs the client's thread nothing.
   voice->samples = s->samples;
@@ -184,15 +277,24 @@ std::uint32_t SdlAudio::start(std::string_view name, int offsetMs, bool loop) {
     voices_.push_back(std::move(voice));
     return handle;
   }
-  std::lock_guard lock(deviceMutex());
-  if (device_ == 0 && !openDevice()) {
-    if (!warnedNoDevice_) logError("audio", std::string("cannot open the sound device: ") + SDL_GetError());
-    warnedNoDevice_ = true;
-    return 0;
+  std::unique_lock lock(deviceMutex());
+  // A close in flight ends first: SDL's simplest drivers hold one device at a
+  // time. It only happens to a start that comes after a second of silence.
+  deviceClosed().wait(lock, [this] { return !closing_; });
+  if (device_ == 0) {
+    const std::uint64_t at = now();
+    if (at < nextTryAt_) return 0;
+    if (!openDevice()) {
+      nextTryAt_ = at + kRetryOpenMs;
+      if (!warnedNoDevice_) logError("audio", std::string("cannot open the sound device: ") + SDL_GetError());
+      warnedNoDevice_ = true;
+      return 0;
+    }
   }
   warnedNoDevice_ = false;
   SDL_LockAudioDevice(device_);
   voices_.push_back(std::move(voice));
+  soundedAt_ = now();
   SDL_UnlockAudioDevice(device_);
   return handle;
 }
@@ -215,6 +317,9 @@ class VoiceLock {
   std::unique_lock<std::mutex> lock_;
   SDL_AudioDeviceID id_ = 0;
 };
+
+// A voice still heard as itself: not ended, and not fading out after a cut.
+bool live(const auto& v, std::uint32_t handle) { return v->handle == handle && !v->done && v->fadeOutLeft < 0; }
 }  // namespace
 
 void SdlAudio::stop(std::uint32_t handle) {
@@ -222,8 +327,13 @@ void SdlAudio::stop(std::uint32_t handle) {
   std::unique_ptr<Voice> gone;
   {
     VoiceLock lock(options_.device, device_);
-    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const auto& v) { return v->handle == handle; });
+    auto it = std::find_if(voices_.begin(), voices_.end(), [&](const auto& v) { return live(v, handle); });
     if (it == voices_.end()) return;
+    if ((*it)->mixed) {
+      // Heard already: it fades out over the next mixes, then ends.
+      (*it)->fadeOutLeft = fadeFrames(options_.rate);
+      return;
+    }
     gone = std::move(*it);
     voices_.erase(it);
   }
@@ -238,19 +348,22 @@ void SdlAudio::reap() const {
     }
     std::erase_if(voices_, [](const auto& v) { return !v; });
   }
+  for (const auto& v : gone) {
+    if (v->failed) markBroken(v->name, "its decoding failed");
+  }
 }
 
 bool SdlAudio::sounding(std::uint32_t handle) const {
   if (handle == 0) return false;
   reap();
   VoiceLock lock(options_.device, device_);
-  return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) { return v->handle == handle; });
+  return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) { return live(v, handle); });
 }
 
 std::optional<int> SdlAudio::playedMs(std::uint32_t handle) const {
   VoiceLock lock(options_.device, device_);
   for (const auto& v : voices_) {
-    if (v->handle != handle || v->done) continue;
+    if (!live(v, handle)) continue;
     std::int64_t frames = v->at;
     if (options_.device && v->mixed) {
       // The device plays the buffer it was last given from the moment it took
@@ -292,37 +405,67 @@ void SdlAudio::render(float* out, int frames) {
   const std::size_t count = static_cast<std::size_t>(frames) * kChannels;
   std::fill(out, out + count, 0.0f);
   if (scratch_.size() < count) scratch_.resize(count);
+  bool sounded = false;
   for (auto& v : voices_) {
-    if (!v->samples && !v->reader && !v->done) {
-      v->reader = SoundReader::open(v->file, options_.rate, nullptr);
-      if (!v->reader || (v->at > 0 && !v->reader->seek(v->at))) v->done = true;
+    if (v->done) continue;
+    sounded = true;
+    // Nothing thrown leaves the mix (the device's thread runs it): the voice
+    // ends, and the client's thread logs its sound when it reaps it.
+    try {
+      mix(*v, out, frames);
+    } catch (...) {
+      v->failed = true;
+      v->done = true;
     }
-    int filled = 0;
-    v->mixed = true;
-    while (filled < frames && !v->done) {
-      int n = 0;
-      float* into = scratch_.data() + static_cast<std::size_t>(filled) * kChannels;
-      if (v->samples) {
-        const auto total = static_cast<std::int64_t>(v->samples->size() / kChannels);
-        n = static_cast<int>(std::clamp<std::int64_t>(total - v->at, 0, frames - filled));
-        std::copy_n(v->samples->data() + v->at * kChannels, static_cast<std::size_t>(n) * kChannels, into);
-      } else {
-        n = v->reader->read(into, frames - filled);
-      }
-      v->at += n;
-      filled += n;
-      if (filled < frames) {
-        if (!v->loop || v->at == 0) {
-          v->done = true;
-        } else {
-          v->at = 0;
-          if (v->reader && !v->reader->seek(0)) v->done = true;
-        }
-      }
-    }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(filled) * kChannels; ++i) out[i] += gain_ * scratch_[i];
   }
+  if (sounded && options_.device) soundedAt_ = now();
   for (std::size_t i = 0; i < count; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+// Adds up to `frames` frames of one voice to out, with its fades and the gain.
+void SdlAudio::mix(Voice& v, float* out, int frames) {
+  if (!v.samples && !v.reader) {
+    v.reader = SoundReader::open(v.file, options_.rate, nullptr);
+    if (!v.reader || (v.at > 0 && !v.reader->seek(v.at))) {
+      v.done = true;
+      return;
+    }
+  }
+  const int want = v.fadeOutLeft >= 0 ? std::min(frames, v.fadeOutLeft) : frames;
+  int filled = 0;
+  v.mixed = true;
+  while (filled < want && !v.done) {
+    const int ask = want - filled;
+    int n = 0;
+    float* into = scratch_.data() + static_cast<std::size_t>(filled) * kChannels;
+    if (v.samples) {
+      const auto total = static_cast<std::int64_t>(v.samples->size() / kChannels);
+      n = static_cast<int>(std::clamp<std::int64_t>(total - v.at, 0, ask));
+      std::copy_n(v.samples->data() + v.at * kChannels, static_cast<std::size_t>(n) * kChannels, into);
+    } else {
+      n = v.reader->read(into, ask);
+    }
+    v.at += n;
+    filled += n;
+    if (n < ask) {
+      if (!v.loop || v.at == 0) {
+        v.done = true;
+      } else {
+        v.at = 0;
+        if (v.reader && !v.reader->seek(0)) v.done = true;
+      }
+    }
+  }
+  // Linear ramps: a fade-out and a fade-in that start together sum to one.
+  const int fade = fadeFrames(options_.rate);
+  for (int i = 0; i < filled; ++i) {
+    float g = gain_;
+    if (v.fadedIn < fade) g *= static_cast<float>(v.fadedIn++) / static_cast<float>(fade);
+    if (v.fadeOutLeft >= 0) g *= static_cast<float>(v.fadeOutLeft--) / static_cast<float>(fade);
+    out[2 * i] += g * scratch_[2 * static_cast<std::size_t>(i)];
+    out[2 * i + 1] += g * scratch_[2 * static_cast<std::size_t>(i) + 1];
+  }
+  if (v.fadeOutLeft == 0) v.done = true;
 }
 
 }  // namespace rt::sdl

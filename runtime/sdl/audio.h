@@ -6,16 +6,27 @@
 // reader of its own, so a five-minute dialogue costs a buffer, not its length.
 //
 // The device is opened when a voice starts and closed again once nothing has
-// sounded for a while, so a still screen costs the audio thread nothing. When
-// the device cannot open at start, the backend plays nothing and every start
-// fails quietly, as with no sound at all (one log line says so).
+// sounded for Options::idleCloseMs, so a still screen costs the audio thread
+// nothing; the close runs on SDL's timer thread and holds no lock the client's
+// thread waits on (only a start that comes while a close is under way waits
+// for its end, as the next device cannot open before). When the device cannot
+// open at start, the backend plays nothing and every start fails quietly, as
+// with no sound at all (one log line says so), and SDL's audio is shut down
+// again. When a later open fails, the next try waits at least a second.
+//
+// A cut voice fades out and a voice started inside its sound fades in, over
+// kFadeMs each, so a splice (a stop and a start from another point) makes no
+// click. No exception leaves the backend: a sound that throws is silence, and
+// one log line names it.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,7 +47,14 @@ class SdlAudio final : public AudioBackend {
     int idleCloseMs = 1000;
     // Sounds up to this length are decoded whole and kept; longer ones stream.
     int keepUpToMs = 5000;
+    // Milliseconds of a steady clock, read on any thread; empty: SDL's ticks.
+    std::function<std::uint64_t()> clockMs = nullptr;
   };
+
+  // How long a cut voice fades out, and a voice started inside its sound fades in.
+  static constexpr int kFadeMs = 5;
+  // After a failed open, how long the next start waits before trying again.
+  static constexpr int kRetryOpenMs = 1000;
 
   // Sounds resolve under root; opening the device is tried at once.
   explicit SdlAudio(std::filesystem::path root);
@@ -47,7 +65,8 @@ class SdlAudio final : public AudioBackend {
 
   // False when the device did not open at start (the backend is then silent).
   bool open() const { return available_; }
-  // True while the device is open (it closes when nothing has sounded for a while).
+  // True while the device is open or still closing (it closes when nothing has
+  // sounded for idleCloseMs).
   bool deviceOpen() const;
 
   std::uint32_t start(std::string_view sound, int offsetMs, bool loop) override;
@@ -63,6 +82,8 @@ class SdlAudio final : public AudioBackend {
   int rate() const { return options_.rate; }
   // Sounds decoded and kept now (the long ones are never kept).
   std::size_t keptSounds() const;
+  // How many times the device has been asked to open.
+  int openTries() const;
 
   struct Shared;
 
@@ -73,6 +94,10 @@ class SdlAudio final : public AudioBackend {
   bool openDevice();
   void closeDevice();
   void reap() const;
+  std::uint32_t startVoice(std::string_view sound, int offsetMs, bool loop);
+  void markBroken(std::string_view sound, std::string_view why) const;
+  std::uint64_t now() const;
+  void mix(Voice& v, float* out, int frames);
   static void feed(void* self, Uint8* stream, int len);
   static Uint32 idleCheck(Uint32 interval, void* self);
 
@@ -92,6 +117,15 @@ class SdlAudio final : public AudioBackend {
   float gain_ = 1;
   std::uint32_t next_ = 1;
   bool warnedNoDevice_ = false;
+  // Device mode, under the device mutex: no open is tried before this time.
+  std::uint64_t nextTryAt_ = 0;
+  int tries_ = 0;
+  // The idle timer is closing a device outside the device mutex.
+  bool closing_ = false;
+  // The last time the mix held a sounding voice (under the device lock).
+  std::uint64_t soundedAt_ = 0;
+  // Sounds that threw: each is silence from then on, logged once.
+  mutable std::set<std::string, std::less<>> broken_;
 };
 
 }  // namespace rt::sdl

@@ -94,4 +94,10 @@ client_pid=
 if grep -i 'cannot\|error' probe.err built.err client.err; then
   fail "a failure was logged"
 fi
+# With the machine's own sound (no driver named): a machine without a sound
+# device gets one line that says so, and nothing from the sound libraries.
+status=0
+env -u SDL_AUDIODRIVER timeout 120 "$prefix/bin/unit4-client-login-probe" > own-sound.out 2> own-sound.err || status=$?
+[ "$status" = 0 ] || { cat own-sound.err; fail "with the machine's own sound the probe ended with status $status"; }
+[ "$(wc -l < own-sound.err)" -le 1 ] || { cat own-sound.err; fail "more than one line about the sound"; }
 echo "installed client reaches its login screen from $elsewhere"

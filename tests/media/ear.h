@@ -39,6 +39,12 @@ inline double level(std::span<const float> stereo, double pitch, int rate = kRat
   return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(n);
 }
 
+// A stereo window without its first `ms` milliseconds: what follows the fade
+// of a voice cut at its start.
+inline std::span<const float> after(std::span<const float> stereo, int ms, int rate = kRate) {
+  return stereo.subspan(std::min(stereo.size(), static_cast<std::size_t>(ms * rate / 1000) * 2));
+}
+
 inline double rms(std::span<const float> samples) {
   double sum = 0;
   for (float s : samples) sum += static_cast<double>(s) * s;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "runtime/clip.h"
+#include "runtime/log.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/stage.h"
 #include "tests/media/ear.h"
@@ -26,6 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr double kBeep = 5000;   // "beep": half a second, kept decoded
 constexpr double kChime = 6000;  // "chime": half a second, kept decoded
+constexpr double kHum = 440;     // "hum": a steady tone of 12 s, streamed
 
 // The test sounds, written once per test program.
 const fs::path& soundDir() {
@@ -41,6 +44,7 @@ const fs::path& soundDir() {
     ear::writeWav(d / "talkwav.wav", ear::frameCoded(20, 22050), 22050, 2);
     ear::writeWav(d / "beep.wav", ear::tone(0.5, kBeep, 48000), 48000);
     gensounds::writeOgg(d / "chime.ogg", ear::tone(0.5, kChime, 24000), 24000, "chime");
+    ear::writeWav(d / "hum.wav", ear::tone(12, kHum, 48000), 48000);
     std::ofstream(d / "broken.ogg") << "OggS but nothing else";
     return d;
   }();
@@ -54,6 +58,17 @@ struct Listening : ::testing::Test {
   rt::Mixer mixer{audio};
   rt::Stage stage{rt::Services{&mixer}};
   std::vector<float> out;
+  std::vector<float>* recording = nullptr;
+  int perFrame = ear::kFrame;
+
+  // The newest voice the backend plays (its handles count up), 0 for none.
+  std::uint32_t newestVoice() const {
+    std::uint32_t newest = 0;
+    for (std::uint32_t h = 1; h < 256; ++h) {
+      if (audio.playedMs(h)) newest = h;
+    }
+    return newest;
+  }
 
   // A clip of `total` frames carrying `sound` over first..last, started.
   rt::Clip* clipWith(const std::string& sound, int first, int last, int total = 3000, rt::SoundOwner owner = 1) {
@@ -65,21 +80,26 @@ struct Listening : ::testing::Test {
     clip->start();
     return clip;
   }
-  // What the device plays over the next `samples` frames of output.
+  // What the device plays over the next `samples` frames of output (kept in
+  // `recording` too while it is set).
   void hear(int samples = ear::kFrame) {
     out.assign(static_cast<std::size_t>(samples) * 2, 1.0f);
     audio.render(out.data(), samples);
+    if (recording) recording->insert(recording->end(), out.begin(), out.end());
   }
-  // One display frame: the tick, then that frame's output.
-  void frame(int samples = ear::kFrame) {
+  // One display frame: the tick, then that frame's output (perFrame samples
+  // unless told).
+  void frame(int samples = 0) {
     stage.tick();
-    hear(samples);
+    hear(samples ? samples : perFrame);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
   int heard() const { return ear::heardFrame(out); }
   double loudness() const { return ear::rms(out); }
+  // The loudness of the output once a voice cut at its start has faded out.
+  double loudnessAfterCut() const { return ear::rms(ear::after(out, rt::sdl::SdlAudio::kFadeMs)); }
 };
 
 struct Case {
@@ -116,7 +136,7 @@ const Case kCases[] = {
        ASSERT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
        clip->stop();
        t.hear();
-       EXPECT_LT(t.loudness(), 1e-4) << "the frame after the stop";
+       EXPECT_LT(t.loudnessAfterCut(), 1e-4) << "the frame after the stop";
        t.frames(3);
        EXPECT_LT(t.loudness(), 1e-4) << "while it stands";
        const int stood = clip->currentFrame();
@@ -138,7 +158,7 @@ const Case kCases[] = {
        EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
        clip->gotoAndStop(clip->currentFrame() + 100);
        t.hear();
-       EXPECT_LT(t.loudness(), 1e-4) << "a jump that stands is silent";
+       EXPECT_LT(t.loudnessAfterCut(), 1e-4) << "a jump that stands is silent";
      }},
     {"after 1000 frames of a display clock 1.6% fast the sound is within a frame of its clip",
      [](Listening& t) {
@@ -166,7 +186,7 @@ const Case kCases[] = {
        t.frames(20);
        t.mixer.stopAll();
        t.hear();
-       EXPECT_LT(t.loudness(), 1e-4);
+       EXPECT_LT(t.loudnessAfterCut(), 1e-4);
        t.frame();
        EXPECT_EQ(t.heard(), mod128(clip->currentFrame() - 1));
      }},
@@ -220,6 +240,67 @@ TEST_P(ListeningCases, HeardAsTheTimelinesSay) { GetParam().run(*this); }
 
 INSTANTIATE_TEST_SUITE_P(Mix, ListeningCases, ::testing::ValuesIn(kCases), tablerows::ByName());
 
+// The largest step between two adjacent samples of one channel of `channels`.
+double largestStep(const std::vector<float>& samples, std::size_t channels) {
+  double step = 0;
+  for (std::size_t i = channels; i < samples.size(); i += channels) {
+    step = std::max(step, std::abs(static_cast<double>(samples[i]) - samples[i - channels]));
+  }
+  return step;
+}
+
+// A splice (a voice cut and its sound started again from another point) in
+// the middle of a steady tone: the step it leaves between two samples is no
+// larger than the tone's own steepest one, give or take the ramps.
+struct SpliceCase {
+  const char* name;
+  std::function<void(Listening&, rt::Clip&)> splice;
+  int samplesPerFrame = ear::kFrame;
+};
+void PrintTo(const SpliceCase& c, std::ostream* os) { *os << c.name; }
+
+const SpliceCase kSplices[] = {
+    {"a jump 100 frames on and back",
+     [](Listening& t, rt::Clip& clip) {
+       clip.gotoAndPlay(clip.currentFrame() + 100);
+       t.frames(3);
+       clip.gotoAndPlay(clip.currentFrame() - 100);
+     }},
+    {"pause and play",
+     [](Listening& t, rt::Clip& clip) {
+       clip.stop();
+       t.frames(3);
+       clip.play();
+     }},
+    {"a stop-all under a playing timeline", [](Listening& t, rt::Clip&) { t.mixer.stopAll(); }},
+    // A display clock 1.6% fast: the timeline restarts its drifted voice.
+    {"a resync", [](Listening& t, rt::Clip&) { t.frames(60); }, 41 * ear::kRate / 1000},
+};
+
+struct Splices : Listening, ::testing::WithParamInterface<SpliceCase> {};
+
+TEST_P(Splices, NoStepLargerThanTheTonesOwn) {
+  const double own = largestStep(ear::tone(0.1, kHum, ear::kRate), 1);
+  std::vector<float> heard;
+  recording = &heard;
+  perFrame = GetParam().samplesPerFrame;
+  rt::Clip* clip = clipWith("hum", 1, 288, 288);
+  frames(10);
+  const std::uint32_t before = newestVoice();
+  ASSERT_NE(before, 0u);
+  GetParam().splice(*this, *clip);
+  frames(10);
+  EXPECT_GT(newestVoice(), before) << "the sound was started again";
+  EXPECT_GT(ear::level(std::span(heard).last(ear::kFrame * 2), kHum), 0.4) << "and is heard";
+  EXPECT_LT(largestStep(heard, 2), own * 1.25) << "the tone's own largest step is " << own;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mix, Splices, ::testing::ValuesIn(kSplices), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
+});
+
 // The device itself, on SDL's disk driver: what the mix holds reaches the
 // device, and the device is open only while something sounds.
 struct OnTheDevice : ::testing::Test {
@@ -256,6 +337,38 @@ TEST_F(OnTheDevice, PlaysTheMixAndClosesOnceNothingSounds) {
     loudest = std::max(loudest, ear::level(std::span(samples).subspan(at, ear::kFrame * 2), kBeep));
   }
   EXPECT_GT(loudest, 0.4) << samples.size() / 2 << " frames written";
+}
+
+// After a failed open, a start tries the device again only once a second has
+// passed on the backend's clock; the failure is said once.
+TEST_F(OnTheDevice, AFailedOpenIsTriedAgainNoSoonerThanASecondLater) {
+  std::atomic<std::uint64_t> now{0};
+  rt::sdl::SdlAudio audio(
+      soundDir(), {.rate = ear::kRate, .device = true, .idleCloseMs = 50, .clockMs = [&] { return now.load(); }});
+  ASSERT_TRUE(audio.open());
+  now = 1000;
+  ASSERT_TRUE(waitFor([&] { return !audio.deviceOpen(); })) << "a second of silence closes the device";
+  const fs::path nowhere = soundDir() / "no-such-folder" / "device.raw";
+  const int triesBefore = audio.openTries();
+  const unsigned errorsBefore = rt::errorCount();
+  const struct {
+    std::uint64_t at;
+    bool deviceThere;
+    int tries;  // since the device closed
+    bool plays;
+  } steps[] = {
+      {1000, false, 1, false}, {1001, false, 1, false}, {1999, false, 1, false}, {2000, false, 2, false},
+      {2500, false, 2, false}, {2700, true, 2, false},  {3000, true, 3, true},
+  };
+  for (const auto& step : steps) {
+    now = step.at;
+    setenv("SDL_DISKAUDIOFILE", (step.deviceThere ? file : nowhere).c_str(), 1);
+    const std::uint32_t beep = audio.start("beep", 0, false);
+    EXPECT_EQ(audio.openTries() - triesBefore, step.tries) << "at " << step.at << " ms";
+    EXPECT_EQ(beep != 0, step.plays) << "at " << step.at << " ms";
+  }
+  EXPECT_TRUE(audio.deviceOpen());
+  EXPECT_EQ(rt::errorCount() - errorsBefore, 1u) << "one line for the failed opens";
 }
 
 }  // namespace

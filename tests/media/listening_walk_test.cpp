@@ -136,14 +136,17 @@ class ListeningWalk : public ::testing::Test {
     double share = 0;
     double besides = 1;
   };
-  Heard heard(const std::string& sound, int frame) {
+  // With `afterCut`, the first milliseconds of the output, where what was cut
+  // at its start fades out, are left out.
+  Heard heard(const std::string& sound, int frame, bool afterCut = false) {
     const std::vector<float> ref = reference(sound, frame);
+    const std::size_t from = afterCut ? out.size() - ear::after(out, rt::sdl::SdlAudio::kFadeMs).size() : 0;
     Heard best{-1e9, 1};
     double total = 0;
-    for (float v : out) total += static_cast<double>(v) * v;
+    for (std::size_t i = from; i < out.size(); ++i) total += static_cast<double>(out[i]) * out[i];
     for (int lag = 0; lag <= 2 * kSlack; ++lag) {
       double dot = 0, energy = 0;
-      for (std::size_t i = 0; i < out.size(); ++i) {
+      for (std::size_t i = from; i < out.size(); ++i) {
         const double r = ref[i + static_cast<std::size_t>(lag) * 2];
         dot += out[i] * r;
         energy += r * r;
@@ -157,7 +160,10 @@ class ListeningWalk : public ::testing::Test {
     return best;
   }
   double share(const std::string& sound, int frame) { return heard(sound, frame).share; }
-  double besides(const std::string& sound, int frame) { return heard(sound, frame).besides; }
+  double besides(const std::string& sound, int frame, bool afterCut = false) {
+    return heard(sound, frame, afterCut).besides;
+  }
+  double afterCut() const { return ear::rms(ear::after(out, rt::sdl::SdlAudio::kFadeMs)); }
   double dialogue(const std::string& id) { return share("placeholder/" + id + "_dialogo", video(id)->currentFrame() - 1); }
   double phrase(const std::string& id, rt::Clip* button) {
     return share("placeholder/" + id + "_" + button->className(), button->currentFrame() - 2);
@@ -187,7 +193,7 @@ TEST_F(ListeningWalk, LessonOnePageTwo) {
 
   // Pause: silent at once and while it stands; play: on from where it stood.
   act([&] { ASSERT_TRUE(click("loader.L1P2.pause_btn")); });
-  EXPECT_LT(ear::rms(out), 1e-4) << "the frame of the pause";
+  EXPECT_LT(afterCut(), 1e-4) << "the frame of the pause";
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_LT(ear::rms(out), 1e-4) << "while paused";
   const int stood = video(id)->currentFrame();
@@ -208,7 +214,7 @@ TEST_F(ListeningWalk, LessonOnePageTwo) {
   for (int i = 0; i < 8; ++i) frame();
   act([&] { ASSERT_TRUE(clickOn(first)); });
   EXPECT_EQ(first->currentFrame(), 2);
-  EXPECT_LT(besides("placeholder/L1P2_parlante1_132", 0), 0.05) << "from its start, its earlier run cut";
+  EXPECT_LT(besides("placeholder/L1P2_parlante1_132", 0, true), 0.05) << "from its start, its earlier run cut";
 
   // A no-stop button sounds over the dialogue and the other phrase (while
   // speaker 1 speaks from frame 66).
@@ -240,7 +246,7 @@ TEST_F(ListeningWalk, LessonOnePageTwo) {
   ASSERT_TRUE(until([&] { return !page(id); }));
   EXPECT_EQ(mixer.voiceCount(), 0u) << "nothing of L1P2 sounds once it has gone";
   frame();
-  EXPECT_LT(ear::rms(out), 1e-4) << "while L1P3 loads";
+  EXPECT_LT(afterCut(), 1e-4) << "while L1P3 loads";
 }
 
 // A stop-after button of L3P2 cuts what sounded before it and plays alone
@@ -252,7 +258,7 @@ TEST_F(ListeningWalk, LessonThreePageTwoStopAfter) {
   EXPECT_GT(dialogue(id), 0.8);
   rt::Clip* after = button(id, "parlante1_190");
   act([&] { ASSERT_TRUE(clickOn(after)); });
-  EXPECT_LT(ear::rms(out), 1e-4) << "everything sounding at the click is cut";
+  EXPECT_LT(afterCut(), 1e-4) << "everything sounding at the click is cut";
   frame();
   EXPECT_EQ(after->currentFrame(), 3);
   EXPECT_NEAR(share("placeholder/L3P2_parlante1_190", 0), 1.0, 0.2) << "its phrase, from its own first frame";

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "runtime/clip.h"
+#include "runtime/log.h"
+#include "runtime/stage.h"
 
 namespace {
 
@@ -119,5 +126,79 @@ TEST(Mixer, PassesOffsetAndLoopAndReportsFailedStarts) {
   quiet.stopAll();
   EXPECT_EQ(quiet.stopAllCount(), 1u);
 }
+
+// A backend that throws as a broken sound file or a failing device would:
+// from the start of the sound "broken", or from every call.
+class ThrowingAudio final : public rt::AudioBackend {
+ public:
+  explicit ThrowingAudio(bool everyCall) : everyCall_(everyCall) {}
+  std::uint32_t start(std::string_view sound, int offsetMs, bool loop) override {
+    if (everyCall_ || sound == "broken") throw std::length_error("vector::reserve");
+    return inner.start(sound, offsetMs, loop);
+  }
+  void stop(std::uint32_t handle) override {
+    fail();
+    inner.stop(handle);
+  }
+  bool sounding(std::uint32_t handle) const override {
+    fail();
+    return inner.sounding(handle);
+  }
+  void setGain(double gain) override {
+    fail();
+    inner.setGain(gain);
+  }
+  std::optional<int> playedMs(std::uint32_t) const override {
+    fail();
+    return std::nullopt;
+  }
+  RecordingAudio inner;
+
+ private:
+  void fail() const {
+    if (everyCall_) throw std::runtime_error("device lost");
+  }
+  bool everyCall_;
+};
+
+struct ThrowCase {
+  const char* name;
+  bool everyCall;
+};
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << c.name; }
+
+struct ThrowingBackend : ::testing::TestWithParam<ThrowCase> {};
+
+// A clip carrying a sound that throws plays on with its frame scripts, and
+// its failure is logged once, not once a frame.
+TEST_P(ThrowingBackend, TheClipPlaysOnWithItsScriptsAndOneLogLine) {
+  ThrowingAudio audio(GetParam().everyCall);
+  const unsigned errorsBefore = rt::errorCount();
+  Mixer mixer(audio);
+  rt::Stage stage{rt::Services{&mixer}};
+  auto t = std::make_shared<rt::Timeline>();
+  t->totalFrames = 48;
+  t->sounds.push_back({"broken", 1, 48});
+  t->sounds.push_back({"fine", 1, 48});
+  auto* clip = stage.add(std::make_unique<rt::Clip>(t));
+  int scripts = 0;
+  for (rt::Frame f = 1; f <= 48; ++f) clip->setFrameScript(f, [&] { ++scripts; });
+  clip->start();
+  stage.tick();
+  const unsigned errorsAtFirst = rt::errorCount() - errorsBefore;
+  for (int i = 0; i < 99; ++i) stage.tick();
+  EXPECT_EQ(scripts, 101) << "every frame's script ran";
+  EXPECT_EQ(clip->currentFrame(), 100 % 48 + 1);
+  EXPECT_GE(errorsAtFirst, 1u);
+  EXPECT_LE(errorsAtFirst, GetParam().everyCall ? 3u : 1u) << "one line per sound (and one for the backend)";
+  EXPECT_EQ(rt::errorCount() - errorsBefore, errorsAtFirst) << "no line once a frame";
+  if (!GetParam().everyCall) {
+    EXPECT_EQ(audio.inner.soundingNow(), (Names{"fine"})) << "the clip's other sound plays";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, ThrowingBackend,
+                         ::testing::Values(ThrowCase{"StartOfOneSound", false}, ThrowCase{"EveryCall", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
