@@ -88,17 +88,21 @@ class OggSource final : public SoundReader::Source {
  private:
   // A file whose last page claims less than it holds refuses a seek beyond
   // the claim: find the page by its position in the file instead, then
-  // decode up to the frame.
+  // decode up to the frame. A page whose position runs backwards (the lying
+  // one) counts as beyond the frame.
   bool seekPastClaim(std::int64_t frame) {
     ogg_int64_t lo = 0;
+    ogg_int64_t loFrame = 0;
     ogg_int64_t hi = ov_raw_total(&file_, -1);
     if (hi <= 0) return false;
     while (hi - lo > 4096) {
       const ogg_int64_t mid = lo + (hi - lo) / 2;
-      if (ov_raw_seek(&file_, mid) != 0 || ov_pcm_tell(&file_) > frame) {
+      const ogg_int64_t at = ov_raw_seek(&file_, mid) == 0 ? ov_pcm_tell(&file_) : -1;
+      if (at < loFrame || at > frame) {
         hi = mid;
       } else {
         lo = mid;
+        loFrame = at;
       }
     }
     if (ov_raw_seek(&file_, lo) != 0) return false;
