@@ -175,8 +175,10 @@ void SdlAudio::findSound(std::string_view name, Sound& made, std::string& why) c
     made.file = path;
     made.frames = reader->frames();
     if (made.frames > keep) return;
+    // One that holds more than its header says streams: reading to keep it
+    // stops a tenth of a second past the header's length.
     std::vector<float> samples;
-    if (reader->readUpTo(keep, samples)) {
+    if (reader->readUpTo(std::min(keep, made.frames + options_.rate / 10), samples)) {
       made.frames = static_cast<std::int64_t>(samples.size() / kChannels);
       made.samples = std::make_shared<const std::vector<float>>(std::move(samples));
     } else {
