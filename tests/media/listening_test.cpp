@@ -264,9 +264,7 @@ struct RecordingCases : Listening, ::testing::WithParamInterface<std::tuple<Reco
 TEST_P(RecordingCases, PlaysInStepAtItsOwnPitchAndLevelAndFromAnyFrame) {
   const Recording& r = std::get<0>(GetParam());
   const std::string name = "rec_" + testName(r.name);
-  const std::vector<float> mono = ear::frameCoded(3, r.format.rate);
-  ASSERT_TRUE(gensounds::writeWav(soundDir() / (name + ".wav"), r.format, static_cast<std::int64_t>(mono.size()),
-                                  [&](std::int64_t i, int) { return mono[static_cast<std::size_t>(i)]; }));
+  ASSERT_TRUE(ear::writeWav(soundDir() / (name + ".wav"), ear::frameCoded(3, r.format.rate), r.format));
   rt::Clip* clip = clipWith(name, 1, 200, 200);
   hear();
   EXPECT_EQ(heard(), 0) << "the first frame";
@@ -343,9 +341,7 @@ struct Unplayable {
 void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.name; }
 
 void writeTone(const fs::path& f, gensounds::WavFormat format) {
-  const std::vector<float> mono = ear::tone(1, 1000, format.rate > 0 ? format.rate : 8000);
-  gensounds::writeWav(f, format, static_cast<std::int64_t>(mono.size()),
-                      [&](std::int64_t i, int) { return mono[static_cast<std::size_t>(i)]; });
+  ear::writeWav(f, ear::tone(1, 1000, format.rate > 0 ? format.rate : 8000), format);
 }
 
 const Unplayable kUnplayables[] = {
