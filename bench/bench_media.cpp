@@ -4,18 +4,27 @@
 // with no sound files: goal within 1 ms), the memory that dialogue adds while
 // it plays (goal at most 2 MB), how far a timeline sound stands from its clip
 // after 1000 frames (goal within one frame, 42 ms), and the wake-ups of a
-// still client once nothing sounds (goal at most 2 a second).
+// still client once nothing sounds (goal at most 2 a second). A five-minute
+// dialogue in each WAV encoding a recording tool writes, and the dialogue Ogg
+// lying about its length: the start on the client's thread, the memory it
+// adds, the worst pull of a device buffer and a restart at 150 s (goals 1 ms,
+// 2 MB, 1 ms, 1 ms). L1P2 on the device with a five-minute 24-bit WAV in
+// place of its dialogue, stepped at 24 frames a second in real time: its
+// frame rate, its longest frame and the sound starts in 200 frames (goals 24,
+// at most 60 ms, at most 3).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lesson/frame/page_frame.h"
@@ -27,6 +36,8 @@
 #include "runtime/main_loop.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/timer.h"
+#include "tools/gen-sounds/ogg_pages.h"
+#include "tools/gen-sounds/wav_writer.h"
 
 namespace {
 
@@ -66,18 +77,24 @@ double pssMegabytes() {
   return static_cast<double>(kb) / 1024.0;
 }
 
+// A content loader on the stage that loads with the lesson pages' classes.
+rt::ContentLoader* addPageLoader(rt::Stage& stage, rt::MainLoop& loop, rt::Scheduler& scheduler,
+                                 rt::BehaviourRegistry& registry) {
+  scheduler.attach(loop);
+  lesson::registerPageFrames(registry);
+  lesson::registerPresentation(registry);
+  rt::ContentSetup setup;
+  setup.registry = &registry;
+  setup.directory = CLIENT_ASSET_DIR;
+  setup.scheduler = &scheduler;
+  return stage.add(std::make_unique<rt::ContentLoader>(setup));
+}
+
 // L1P2 from the content files with the client's own classes, its sounds from
 // `sounds`, mixed without a device (the mix pulled one frame at a time).
 struct PageBench {
   explicit PageBench(const std::filesystem::path& sounds) : audio(sounds, {.rate = kRate, .device = false}) {
-    scheduler.attach(loop);
-    lesson::registerPageFrames(registry);
-    lesson::registerPresentation(registry);
-    rt::ContentSetup setup;
-    setup.registry = &registry;
-    setup.directory = CLIENT_ASSET_DIR;
-    setup.scheduler = &scheduler;
-    loader = stage.add(std::make_unique<rt::ContentLoader>(setup));
+    loader = addPageLoader(stage, loop, scheduler, registry);
   }
   // Loads the page and plays its first frames on the client's thread: the
   // dialogue clip comes on frame 3 and starts its sound. The device's thread
@@ -174,6 +191,168 @@ void BM_DriftAfter1000Frames(benchmark::State& state) {
   state.counters["goal_drift_ms"] = 42;
 }
 BENCHMARK(BM_DriftAfter1000Frames)->Arg(41667)->Arg(41000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A dialogue file played through the backend with no device, the mix pulled
+// a device buffer (1024 frames) at a time as the device's callback pulls it:
+// the first start (on the client's thread), 10 s of pulls, then a restart at
+// 150 s (the stop, the start and the first pull after it).
+void playDialogue(benchmark::State& state, const std::filesystem::path& dir) {
+  constexpr int kPull = 1024;
+  std::vector<float> mix(kPull * 2);
+  for (auto _ : state) {
+    const double before = pssMegabytes();
+    rt::sdl::SdlAudio audio(dir, {.rate = kRate, .device = false});
+    auto t0 = std::chrono::steady_clock::now();
+    std::uint32_t voice = audio.start("dialogue", 0, false);
+    state.counters["start_ms"] = msSince(t0);
+    double worst = 0;
+    double loudest = 0;
+    for (int i = 0; i < 10 * kRate / kPull; ++i) {
+      t0 = std::chrono::steady_clock::now();
+      audio.render(mix.data(), kPull);
+      worst = std::max(worst, msSince(t0));
+      loudest = std::max(loudest, static_cast<double>(*std::max_element(mix.begin(), mix.end())));
+    }
+    state.counters["added_MB"] = pssMegabytes() - before;
+    state.counters["worst_pull_ms"] = worst;
+    t0 = std::chrono::steady_clock::now();
+    audio.stop(voice);
+    voice = audio.start("dialogue", 150000, false);
+    audio.render(mix.data(), kPull);
+    state.counters["restart_ms"] = msSince(t0);
+    state.counters["heard"] = loudest > 0.1 ? 1 : 0;
+    state.counters["heard_after_restart"] = *std::max_element(mix.begin(), mix.end()) > 0.1 ? 1 : 0;
+  }
+  state.counters["goal_start_ms"] = 1;
+  state.counters["goal_added_MB"] = 2;
+  state.counters["goal_pull_ms"] = 1;
+  state.counters["goal_restart_ms"] = 1;
+}
+
+struct DialogueDir {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bench_media_dialogue_" + std::to_string(::getpid()));
+  DialogueDir() { std::filesystem::create_directories(dir); }
+  ~DialogueDir() { std::filesystem::remove_all(dir); }
+};
+
+struct WavRow {
+  const char* name;
+  gensounds::WavFormat format;
+};
+const WavRow kWavRows[] = {
+    {"16-bit PCM, 48 kHz stereo", {gensounds::WavEncoding::kPcm, 16, 2, 48000}},
+    {"8-bit PCM, 48 kHz stereo", {gensounds::WavEncoding::kPcm, 8, 2, 48000}},
+    {"24-bit PCM, 48 kHz stereo", {gensounds::WavEncoding::kPcm, 24, 2, 48000}},
+    {"24-bit PCM extensible, 48 kHz stereo", {gensounds::WavEncoding::kPcm, 24, 2, 48000, true}},
+    {"32-bit PCM, 48 kHz stereo", {gensounds::WavEncoding::kPcm, 32, 2, 48000}},
+    {"32-bit float, 48 kHz stereo", {gensounds::WavEncoding::kFloat, 32, 2, 48000}},
+    {"64-bit float, 44.1 kHz mono", {gensounds::WavEncoding::kFloat, 64, 1, 44100}},
+    {"64-bit float extensible, 96 kHz stereo", {gensounds::WavEncoding::kFloat, 64, 2, 96000, true}},
+    {"A-law, 8 kHz mono", {gensounds::WavEncoding::kALaw, 8, 1, 8000}},
+    {"mu-law, 8 kHz mono", {gensounds::WavEncoding::kMuLaw, 8, 1, 8000}},
+};
+
+// Arg: the row of kWavRows; a five-minute 440 Hz tone at half scale.
+void BM_FiveMinuteWavDialogue(benchmark::State& state) {
+  const WavRow& row = kWavRows[state.range(0)];
+  DialogueDir d;
+  const double step = 2 * 3.14159265358979 * 440 / row.format.rate;
+  gensounds::writeWav(d.dir / "dialogue.wav", row.format, 300LL * row.format.rate,
+                      [&](std::int64_t i, int) { return 0.5 * std::sin(step * static_cast<double>(i % row.format.rate)); });
+  state.SetLabel(row.name);
+  playDialogue(state, d.dir);
+}
+BENCHMARK(BM_FiveMinuteWavDialogue)->DenseRange(0, std::size(kWavRows) - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The build's five-minute dialogue Ogg. Arg 0: as made; 1: its last page
+// claims 1 s; 2: its last page claims a length beyond any file's.
+void BM_DialogueOggLyingAboutItsLength(benchmark::State& state) {
+  DialogueDir d;
+  const auto file = d.dir / "dialogue.ogg";
+  std::filesystem::copy_file(std::filesystem::path(CLIENT_SOUND_DIR) / "placeholder/L1P2_dialogo.ogg", file);
+  const std::uint64_t claims[] = {0, 24000, std::uint64_t{1} << 62};
+  if (state.range(0) > 0 && !gensounds::setLastGranule(file, claims[state.range(0)])) {
+    state.SkipWithError("no last page");
+    return;
+  }
+  state.SetLabel(state.range(0) == 0 ? "as made" : state.range(0) == 1 ? "claims 1 s" : "claims 2^62 samples");
+  playDialogue(state, d.dir);
+}
+BENCHMARK(BM_DialogueOggLyingAboutItsLength)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The SDL backend with its starts counted.
+class CountedStarts final : public rt::AudioBackend {
+ public:
+  explicit CountedStarts(rt::AudioBackend& to) : to_(to) {}
+  std::uint32_t start(std::string_view sound, int offsetMs, bool loop) override {
+    ++starts;
+    return to_.start(sound, offsetMs, loop);
+  }
+  void stop(std::uint32_t handle) override { to_.stop(handle); }
+  bool sounding(std::uint32_t handle) const override { return to_.sounding(handle); }
+  void setGain(double gain) override { to_.setGain(gain); }
+  std::optional<int> playedMs(std::uint32_t handle) const override { return to_.playedMs(handle); }
+  void release(std::string_view sound) override { to_.release(sound); }
+  int starts = 0;
+
+ private:
+  rt::AudioBackend& to_;
+};
+
+void BM_L1P2WithA24BitDialogueOnTheDevice(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  DialogueDir d;
+  std::filesystem::copy(CLIENT_SOUND_DIR, d.dir, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(d.dir / "placeholder/L1P2_dialogo.ogg");
+  const double step = 2 * 3.14159265358979 * 440 / kRate;
+  gensounds::writeWav(d.dir / "placeholder/L1P2_dialogo.wav", {gensounds::WavEncoding::kPcm, 24, 2, kRate}, 300LL * kRate,
+                      [&](std::int64_t i, int) { return 0.5 * std::sin(step * static_cast<double>(i % kRate)); });
+  for (auto _ : state) {
+    rt::sdl::SdlAudio device(d.dir, {.rate = kRate, .device = true});
+    CountedStarts counted(device);
+    rt::Mixer mixer(counted);
+    rt::ManualClock clock;
+    rt::Scheduler scheduler{clock};
+    rt::Stage stage{rt::Services{&mixer, &clock}};
+    rt::MainLoop loop{stage};
+    rt::BehaviourRegistry registry;
+    rt::ContentLoader* loader = addPageLoader(stage, loop, scheduler, registry);
+    loader->load("U4/L1P2", nullptr, nullptr);
+    loop.poll();
+    const auto period = std::chrono::microseconds(41667);
+    const auto t0 = std::chrono::steady_clock::now();
+    auto last = t0;
+    double worst = 0;
+    for (int i = 0; i < 200; ++i) {
+      std::this_thread::sleep_until(t0 + i * period);
+      const auto now = std::chrono::steady_clock::now();
+      if (i > 0) worst = std::max(worst, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+      clock.advance(41);
+      stage.tick();
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["frames_per_s"] = 200 / took;
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["sound_starts"] = counted.starts;
+    state.counters["device"] = device.open() ? 1 : 0;
+    loader->unload();
+    loop.poll();
+  }
+  state.counters["goal_frames_per_s"] = 24;
+  state.counters["goal_frame_ms"] = 60;
+  state.counters["goal_sound_starts"] = 3;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+}
+BENCHMARK(BM_L1P2WithA24BitDialogueOnTheDevice)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 long contextSwitches() {
   long total = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <set>
 
@@ -202,35 +203,58 @@ SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
   if (it != sounds_.end()) return it->second.get();
   auto made = std::make_unique<Sound>();
   std::string why = "no such file";
-  if (auto file = resolveAsset(root_, {}, name)) {
-    const bool hasExtension = file->has_extension();
-    for (const char* ext : {"", ".ogg", ".wav"}) {
-      if (*ext && hasExtension) break;
-      std::filesystem::path path = file->string() + ext;
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(path, ec)) continue;
-      // A long Ogg sound is measured without setting up its decoder: the
-      // voices that play it open their own.
-      std::optional<std::int64_t> frames = SoundReader::oggFrames(path, options_.rate);
-      if (frames && *frames * 1000 > static_cast<std::int64_t>(options_.keepUpToMs) * options_.rate) {
-        made->file = path;
-        made->frames = *frames;
-        break;
-      }
-      auto reader = SoundReader::open(path, options_.rate, &why);
-      if (!reader) continue;
-      made->file = path;
-      made->frames = reader->frames();
-      if (made->frames * 1000 <= static_cast<std::int64_t>(options_.keepUpToMs) * options_.rate) {
-        made->samples = std::make_shared<const std::vector<float>>(reader->readAll());
-        made->frames = static_cast<std::int64_t>(made->samples->size() / kChannels);
-      }
-      break;
-    }
+  try {
+    findSound(name, *made, why);
+  } catch (...) {
+    made = std::make_unique<Sound>();
+    why = "out of memory";
   }
-  // An unknown sound is remembered too, so it is looked for once.
-  if (made->file.empty()) logError("audio", "cannot load the sound " + key + ": " + why);
+  // An unknown or unplayable sound is remembered too, so it is looked for once.
+  if (made->file.empty()) logError("audio", "cannot play the sound " + key + ": " + why);
   return sounds_.emplace(key, std::move(made)).first->second.get();
+}
+
+void SdlAudio::findSound(std::string_view name, Sound& made, std::string& why) const {
+  const auto file = resolveAsset(root_, {}, name);
+  if (!file) return;
+  // What a header says decides nothing alone: a sound is kept only when it
+  // has been read to its end within the keep length; anything longer, or
+  // claiming to be, streams from a reader of each voice's own.
+  const std::int64_t keep = static_cast<std::int64_t>(options_.keepUpToMs) * options_.rate / 1000;
+  const bool hasExtension = file->has_extension();
+  for (const char* ext : {"", ".ogg", ".wav"}) {
+    if (*ext && hasExtension) break;
+    std::filesystem::path path = file->string() + ext;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    // A long Ogg sound is measured without setting up its decoder.
+    std::optional<std::int64_t> claim = SoundReader::oggFrames(path, options_.rate);
+    if (claim && *claim > keep) {
+      made.file = path;
+      made.frames = *claim;
+      return;
+    }
+    std::string fileWhy;
+    auto reader = SoundReader::open(path, options_.rate, &fileWhy);
+    if (!reader) {
+      why = path.string() + " is " + fileWhy;
+      continue;
+    }
+    made.file = path;
+    made.frames = reader->frames();
+    if (made.frames > keep) return;
+    // One that holds more than its header says streams: reading to keep it
+    // stops a tenth of a second past the header's length.
+    std::vector<float> samples;
+    if (reader->readUpTo(std::min(keep, made.frames + options_.rate / 10), samples)) {
+      made.frames = static_cast<std::int64_t>(samples.size() / kChannels);
+      made.samples = std::make_shared<const std::vector<float>>(std::move(samples));
+    } else {
+      // Longer than its header says: it streams to wherever it really ends.
+      made.frames = std::numeric_limits<std::int64_t>::max();
+    }
+    return;
+  }
 }
 
 namespace {

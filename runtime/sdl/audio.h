@@ -91,6 +91,9 @@ class SdlAudio final : public AudioBackend {
   struct Sound;
   struct Voice;
   Sound* sound(std::string_view name);
+  // Fills `made` for the file that plays `name`; leaves it empty (with `why`)
+  // when there is none it can play.
+  void findSound(std::string_view name, Sound& made, std::string& why) const;
   bool openDevice();
   void closeDevice();
   void reap() const;

@@ -4,14 +4,25 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace rt::sdl {
 
-// The file's own samples, read in its own format.
+std::int64_t scaleFrames(std::int64_t frames, std::int64_t to, std::int64_t from) {
+  if (from <= 0) return 0;
+  std::int64_t product = 0;
+  if (__builtin_mul_overflow(frames, to, &product)) {
+    return (frames < 0) != (to < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+  }
+  return product / from;
+}
+
+// The file's own samples, read in its own rate and channels.
 struct SoundReader::Source {
   virtual ~Source() = default;
-  // Reads whole frames into buf; 0 at the end (or on a read error).
+  // Reads whole frames into buf (aligned for floats); 0 at the end (or on a read error).
   virtual int read(Uint8* buf, int bytes) = 0;
   // Moves to a frame of the file's own rate.
   virtual bool seek(std::int64_t frame) = 0;
@@ -25,6 +36,15 @@ namespace {
 
 constexpr int kOutChannels = 2;
 constexpr int kOutFrameBytes = kOutChannels * static_cast<int>(sizeof(float));
+// What a file may ask for and still be played: SDL's audio stream converts
+// up to 8 channels, and these rates cover every recording.
+constexpr int kMaxChannels = 8;
+constexpr long kMinRate = 1000;
+constexpr long kMaxRate = 768000;
+
+bool playableShape(long channels, long rate) {
+  return channels >= 1 && channels <= kMaxChannels && rate >= kMinRate && rate <= kMaxRate;
+}
 
 class OggSource final : public SoundReader::Source {
  public:
@@ -38,8 +58,8 @@ class OggSource final : public SoundReader::Source {
     }
     open_ = true;
     vorbis_info* info = ov_info(&file_, -1);
-    if (!info || info->channels < 1) {
-      if (error) *error = "an Ogg Vorbis file without audio";
+    if (!info || !playableShape(info->channels, info->rate)) {
+      if (error) *error = "an Ogg Vorbis file without playable audio";
       return false;
     }
     channels = info->channels;
@@ -60,136 +80,246 @@ class OggSource final : public SoundReader::Source {
     }
     return 0;
   }
-  bool seek(std::int64_t frame) override { return ov_pcm_seek(&file_, frame) == 0; }
+  bool seek(std::int64_t frame) override {
+    if (ov_pcm_seek(&file_, frame) == 0) return true;
+    return frame > 0 && seekPastClaim(frame);
+  }
 
  private:
+  // A file whose last page claims less than it holds refuses a seek beyond
+  // the claim: find the page by its position in the file instead, then
+  // decode up to the frame. A page whose position runs backwards (the lying
+  // one) counts as beyond the frame.
+  bool seekPastClaim(std::int64_t frame) {
+    ogg_int64_t lo = 0;
+    ogg_int64_t loFrame = 0;
+    ogg_int64_t hi = ov_raw_total(&file_, -1);
+    if (hi <= 0) return false;
+    while (hi - lo > 4096) {
+      const ogg_int64_t mid = lo + (hi - lo) / 2;
+      const ogg_int64_t at = ov_raw_seek(&file_, mid) == 0 ? ov_pcm_tell(&file_) : -1;
+      if (at < loFrame || at > frame) {
+        hi = mid;
+      } else {
+        lo = mid;
+        loFrame = at;
+      }
+    }
+    if (ov_raw_seek(&file_, lo) != 0) return false;
+    std::array<char, 4096> skip;
+    for (std::int64_t left = frame - ov_pcm_tell(&file_); left > 0;) {
+      const int bytesPerFrame = 2 * channels;
+      const auto want = static_cast<int>(std::min<std::int64_t>(left, skip.size() / static_cast<std::size_t>(bytesPerFrame)));
+      const int got = read(reinterpret_cast<Uint8*>(skip.data()), want * bytesPerFrame);
+      if (got <= 0) return false;
+      left -= got / bytesPerFrame;
+    }
+    return true;
+  }
+
   OggVorbis_File file_{};
   bool open_ = false;
 };
 
-// The PCM data of a WAV file, read from the file as it plays.
+// How a WAV file stores one sample, as this reader decodes it.
+enum class WavSample { kU8, kS16, kS24, kS32, kF32, kF64, kALaw, kMuLaw };
+
+float aLawSample(Uint8 a) {
+  a ^= 0x55;
+  int t = (a & 0x0F) << 4;
+  const int seg = (a & 0x70) >> 4;
+  t += seg == 0 ? 8 : 0x108;
+  if (seg > 1) t <<= seg - 1;
+  return static_cast<float>(a & 0x80 ? t : -t) / 32768.0f;
+}
+
+float muLawSample(Uint8 u) {
+  u = static_cast<Uint8>(~u);
+  const int t = (((u & 0x0F) << 3) + 0x84) << ((u & 0x70) >> 4);
+  return static_cast<float>(u & 0x80 ? 0x84 - t : t - 0x84) / 32768.0f;
+}
+
+// Decoded float samples kept within -1..1; a NaN is silence.
+float bounded(double v) { return v >= 1 ? 1.0f : v <= -1 ? -1.0f : v == v ? static_cast<float>(v) : 0.0f; }
+
+Uint32 le32(const Uint8* p) {
+  return static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16 |
+         static_cast<Uint32>(p[3]) << 24;
+}
+
+void decode(WavSample kind, const Uint8* in, float* out, std::size_t count) {
+  switch (kind) {
+    case WavSample::kU8:
+      for (std::size_t i = 0; i < count; ++i) out[i] = (static_cast<float>(in[i]) - 128.0f) / 128.0f;
+      break;
+    case WavSample::kS16:
+      for (std::size_t i = 0; i < count; ++i) {
+        out[i] = static_cast<float>(static_cast<Sint16>(in[2 * i] | in[2 * i + 1] << 8)) / 32768.0f;
+      }
+      break;
+    case WavSample::kS24:
+      for (std::size_t i = 0; i < count; ++i) {
+        const Uint8* p = in + 3 * i;
+        const auto v = static_cast<Sint32>(static_cast<Uint32>(p[0]) << 8 | static_cast<Uint32>(p[1]) << 16 |
+                                           static_cast<Uint32>(p[2]) << 24);
+        out[i] = static_cast<float>(v) / 2147483648.0f;
+      }
+      break;
+    case WavSample::kS32:
+      for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<float>(static_cast<Sint32>(le32(in + 4 * i))) / 2147483648.0f;
+      break;
+    case WavSample::kF32:
+      for (std::size_t i = 0; i < count; ++i) {
+        const Uint32 bits = le32(in + 4 * i);
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        out[i] = bounded(v);
+      }
+      break;
+    case WavSample::kF64:
+      for (std::size_t i = 0; i < count; ++i) {
+        const Uint64 bits = le32(in + 8 * i) | static_cast<Uint64>(le32(in + 8 * i + 4)) << 32;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        out[i] = bounded(v);
+      }
+      break;
+    case WavSample::kALaw:
+      for (std::size_t i = 0; i < count; ++i) out[i] = aLawSample(in[i]);
+      break;
+    case WavSample::kMuLaw:
+      for (std::size_t i = 0; i < count; ++i) out[i] = muLawSample(in[i]);
+      break;
+  }
+}
+
+// The data of a WAV file, read from the file as it plays and decoded to floats.
 class WavSource final : public SoundReader::Source {
  public:
   explicit WavSource(SDL_RWops* rw) : rw_(rw) {}
   ~WavSource() override { SDL_RWclose(rw_); }
-  // False when the file is a WAV whose data this source does not read.
-  bool open() {
+  // False (with `error` filled) when the file is no WAV whose data this source reads.
+  bool open(std::string* error) {
     char tag[4];
-    if (SDL_RWread(rw_, tag, 1, 4) != 4 || std::memcmp(tag, "RIFF", 4) != 0) return false;
+    if (SDL_RWread(rw_, tag, 1, 4) != 4 || std::memcmp(tag, "RIFF", 4) != 0) return fail(error, "not a WAV file");
     SDL_ReadLE32(rw_);
-    if (SDL_RWread(rw_, tag, 1, 4) != 4 || std::memcmp(tag, "WAVE", 4) != 0) return false;
+    if (SDL_RWread(rw_, tag, 1, 4) != 4 || std::memcmp(tag, "WAVE", 4) != 0) return fail(error, "not a WAV file");
     const Sint64 size = SDL_RWsize(rw_);
+    bool haveFormat = false;
     Uint16 encoding = 0;
     Uint16 bits = 0;
-    while (SDL_RWread(rw_, tag, 1, 4) == 4) {
+    Uint16 blockAlign = 0;
+    Uint32 fileRate = 0;
+    Sint64 start = -1;
+    Sint64 bytes = 0;
+    while (!(haveFormat && start >= 0) && SDL_RWread(rw_, tag, 1, 4) == 4) {
       const Uint32 length = SDL_ReadLE32(rw_);
       const Sint64 at = SDL_RWtell(rw_);
-      if (std::memcmp(tag, "fmt ", 4) == 0 && length >= 16) {
-        encoding = SDL_ReadLE16(rw_);
-        channels = SDL_ReadLE16(rw_);
-        rate = static_cast<int>(SDL_ReadLE32(rw_));
-        SDL_ReadLE32(rw_);
-        blockAlign_ = SDL_ReadLE16(rw_);
-        bits = SDL_ReadLE16(rw_);
-        if (encoding == 0xFFFE && length >= 26) {  // extensible: the encoding leads the sub-format
-          SDL_ReadLE16(rw_);
-          SDL_ReadLE16(rw_);
-          SDL_ReadLE32(rw_);
-          encoding = SDL_ReadLE16(rw_);
+      if (std::memcmp(tag, "fmt ", 4) == 0 && length >= 16 && !haveFormat) {
+        Uint8 fmt[40] = {};
+        if (SDL_RWread(rw_, fmt, 1, std::min<Uint32>(length, sizeof fmt)) < 16) break;
+        haveFormat = true;
+        encoding = static_cast<Uint16>(fmt[0] | fmt[1] << 8);
+        channels = fmt[2] | fmt[3] << 8;
+        fileRate = le32(fmt + 4);
+        blockAlign = static_cast<Uint16>(fmt[12] | fmt[13] << 8);
+        bits = static_cast<Uint16>(fmt[14] | fmt[15] << 8);
+        // Extensible: the encoding is the first two bytes of the sub-format
+        // GUID, whose other fourteen are the same for every standard one.
+        static const Uint8 kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        if (encoding == 0xFFFE && length >= 40 && std::memcmp(fmt + 26, kGuidTail, 14) == 0) {
+          encoding = static_cast<Uint16>(fmt[24] | fmt[25] << 8);
         }
-      } else if (std::memcmp(tag, "data", 4) == 0) {
-        start_ = at;
-        bytes_ = std::min<Sint64>(length, size - at);
-        break;
+      } else if (std::memcmp(tag, "data", 4) == 0 && start < 0) {
+        start = at;
+        bytes = std::max<Sint64>(0, std::min<Sint64>(length, size - at));
       }
-      SDL_RWseek(rw_, at + length + (length & 1), RW_SEEK_SET);
+      const Sint64 next = at + length + (length & 1);
+      if (next >= size || SDL_RWseek(rw_, next, RW_SEEK_SET) != next) break;
     }
-    if (start_ < 0 || channels < 1 || rate < 1 || blockAlign_ < 1) return false;
-    if (encoding == 1 && bits == 8) {
-      format = AUDIO_U8;
-    } else if (encoding == 1 && bits == 16) {
-      format = AUDIO_S16LSB;
-    } else if (encoding == 1 && bits == 32) {
-      format = AUDIO_S32LSB;
-    } else if (encoding == 3 && bits == 32) {
-      format = AUDIO_F32LSB;
-    } else {
-      return false;
+    if (!haveFormat || start < 0) return fail(error, "a WAV file without its format or data");
+    if (!playableShape(channels, static_cast<long>(fileRate))) {
+      return fail(error, "a WAV file of " + std::to_string(channels) + " channels at " + std::to_string(fileRate) + " Hz");
     }
-    if (blockAlign_ != channels * bits / 8) return false;
-    frames = bytes_ / blockAlign_;
-    return SDL_RWseek(rw_, start_, RW_SEEK_SET) == start_;
+    rate = static_cast<int>(fileRate);
+    const int container = blockAlign / channels;
+    if (!sampleKind(encoding, bits, container) || blockAlign != channels * container) {
+      char why[96];
+      std::snprintf(why, sizeof why, "a WAV file in encoding 0x%04X of %d bits, which is not played",
+                    static_cast<unsigned>(encoding), bits);
+      return fail(error, why);
+    }
+    start_ = start;
+    blockAlign_ = blockAlign;
+    frames = bytes / blockAlign;
+    format = AUDIO_F32SYS;
+    raw_.resize(kRawFrames * static_cast<std::size_t>(blockAlign));
+    return SDL_RWseek(rw_, start_, RW_SEEK_SET) == start_ || fail(error, "a WAV file that cannot be read");
   }
   int read(Uint8* buf, int bytes) override {
-    Sint64 left = start_ + frames * blockAlign_ - SDL_RWtell(rw_);
-    Sint64 want = std::min<Sint64>(bytes, left);
-    want -= want % blockAlign_;
-    if (want <= 0) return 0;
-    size_t got = SDL_RWread(rw_, buf, 1, static_cast<size_t>(want));
-    return static_cast<int>(got - got % static_cast<size_t>(blockAlign_));
+    const std::size_t want = std::min<std::size_t>(
+        {static_cast<std::size_t>(bytes) / (static_cast<std::size_t>(channels) * sizeof(float)), kRawFrames,
+         static_cast<std::size_t>(frames - at_)});
+    if (want == 0) return 0;
+    const std::size_t got = SDL_RWread(rw_, raw_.data(), static_cast<std::size_t>(blockAlign_), want);
+    at_ += static_cast<std::int64_t>(got);
+    decode(kind_, raw_.data(), reinterpret_cast<float*>(buf), got * static_cast<std::size_t>(channels));
+    return static_cast<int>(got * static_cast<std::size_t>(channels) * sizeof(float));
   }
   bool seek(std::int64_t frame) override {
-    frame = std::clamp<std::int64_t>(frame, 0, frames);
-    return SDL_RWseek(rw_, start_ + frame * blockAlign_, RW_SEEK_SET) >= 0;
+    at_ = std::clamp<std::int64_t>(frame, 0, frames);
+    return SDL_RWseek(rw_, start_ + at_ * blockAlign_, RW_SEEK_SET) >= 0;
   }
 
  private:
+  static constexpr std::size_t kRawFrames = 1024;
+
+  static bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+  }
+  // Which decoder reads samples of `encoding` stored in `container` bytes
+  // (`bits` of them used); false for what this source does not decode.
+  bool sampleKind(Uint16 encoding, int bits, int container) {
+    if (bits < 1 || bits > container * 8) return false;
+    switch (encoding) {
+      case 1:  // integer PCM, left-justified in its container
+        if (container < 1 || container > 4) return false;
+        kind_ = std::array{WavSample::kU8, WavSample::kS16, WavSample::kS24, WavSample::kS32}[container - 1];
+        return true;
+      case 3:  // IEEE float
+        if (container != 4 && container != 8) return false;
+        kind_ = container == 4 ? WavSample::kF32 : WavSample::kF64;
+        return true;
+      case 6:
+      case 7:
+        if (container != 1) return false;
+        kind_ = encoding == 6 ? WavSample::kALaw : WavSample::kMuLaw;
+        return true;
+      default:
+        return false;
+    }
+  }
+
   SDL_RWops* rw_;
-  Sint64 start_ = -1;
-  Sint64 bytes_ = 0;
-  int blockAlign_ = 0;
-};
-
-// A WAV file of another encoding, decoded whole by SDL's loader.
-class LoadedWavSource final : public SoundReader::Source {
- public:
-  ~LoadedWavSource() override { SDL_FreeWAV(buf_); }
-  bool open(const std::filesystem::path& path, std::string* error) {
-    SDL_AudioSpec fileFormat{};
-    if (!SDL_LoadWAV(path.c_str(), &fileFormat, &buf_, &len_)) {
-      if (error) *error = SDL_GetError();
-      return false;
-    }
-    format = fileFormat.format;
-    channels = fileFormat.channels;
-    rate = fileFormat.freq;
-    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(fileFormat.format) / 8) * fileFormat.channels;
-    if (frameBytes_ <= 0) return false;
-    frames = len_ / static_cast<Uint32>(frameBytes_);
-    return true;
-  }
-  int read(Uint8* buf, int bytes) override {
-    Sint64 left = frames * frameBytes_ - at_;
-    int n = static_cast<int>(std::min<Sint64>(bytes - bytes % frameBytes_, left));
-    if (n <= 0) return 0;
-    std::memcpy(buf, buf_ + at_, static_cast<size_t>(n));
-    at_ += n;
-    return n;
-  }
-  bool seek(std::int64_t frame) override {
-    at_ = std::clamp<std::int64_t>(frame, 0, frames) * frameBytes_;
-    return true;
-  }
-
- private:
-  Uint8* buf_ = nullptr;
-  Uint32 len_ = 0;
-  int frameBytes_ = 0;
+  Sint64 start_ = 0;
+  int blockAlign_ = 1;
   std::int64_t at_ = 0;
+  WavSample kind_ = WavSample::kS16;
+  std::vector<Uint8> raw_;
 };
 
-bool startsWith(const std::filesystem::path& file, const char* magic) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (!rw) return false;
-  char head[4] = {};
-  bool same = SDL_RWread(rw, head, 1, 4) == 4 && std::memcmp(head, magic, 4) == 0;
-  SDL_RWclose(rw);
-  return same;
+// The first four bytes of a file, or nothing when it has fewer.
+std::optional<std::array<char, 4>> magicOf(SDL_RWops* rw) {
+  std::array<char, 4> head{};
+  if (SDL_RWread(rw, head.data(), 1, 4) != 4) return std::nullopt;
+  return head;
 }
 
 }  // namespace
 
-std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& file, int rate) {
+std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& file, int rate) noexcept {
   SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
   if (!rw) return std::nullopt;
   std::array<Uint8, 1 << 16> buf;
@@ -200,8 +330,7 @@ std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& 
   if (got >= 58 && std::memcmp(buf.data(), "OggS", 4) == 0) {
     const size_t packet = 27 + buf[26];
     if (packet + 16 <= got && buf[packet] == 1 && std::memcmp(buf.data() + packet + 1, "vorbis", 6) == 0) {
-      const Uint32 sourceRate = static_cast<Uint32>(buf[packet + 12]) | static_cast<Uint32>(buf[packet + 13]) << 8 |
-                                static_cast<Uint32>(buf[packet + 14]) << 16 | static_cast<Uint32>(buf[packet + 15]) << 24;
+      const Uint32 sourceRate = le32(buf.data() + packet + 12);
       // The last page's granule position is the count of samples.
       const Sint64 size = SDL_RWsize(rw);
       const Sint64 from = std::max<Sint64>(0, size - static_cast<Sint64>(buf.size()));
@@ -209,10 +338,11 @@ std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& 
       got = SDL_RWread(rw, buf.data(), 1, buf.size());
       for (size_t at = got >= 14 ? got - 14 : 0; sourceRate > 0 && at > 0; --at) {
         if (std::memcmp(buf.data() + at, "OggS", 4) != 0) continue;
-        Uint64 granule = 0;
-        for (int i = 7; i >= 0; --i) granule = granule << 8 | buf[at + 6 + static_cast<size_t>(i)];
+        const Uint64 granule = le32(buf.data() + at + 6) | static_cast<Uint64>(le32(buf.data() + at + 10)) << 32;
         if (granule == ~Uint64{0}) continue;
-        frames = static_cast<std::int64_t>(granule) * rate / static_cast<std::int64_t>(sourceRate);
+        if (granule <= static_cast<Uint64>(std::numeric_limits<std::int64_t>::max())) {
+          frames = scaleFrames(static_cast<std::int64_t>(granule), rate, sourceRate);
+        }
         break;
       }
     }
@@ -221,36 +351,40 @@ std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& 
   return frames;
 }
 
-std::unique_ptr<SoundReader> SoundReader::open(const std::filesystem::path& file, int rate, std::string* error) {
-  std::unique_ptr<Source> source;
-  if (startsWith(file, "OggS")) {
-    auto ogg = std::make_unique<OggSource>();
-    if (!ogg->open(file, error)) return nullptr;
-    source = std::move(ogg);
-  } else if (startsWith(file, "RIFF")) {
+std::unique_ptr<SoundReader> SoundReader::open(const std::filesystem::path& file, int rate, std::string* error) noexcept {
+  try {
+    std::unique_ptr<Source> source;
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    auto wav = rw ? std::make_unique<WavSource>(rw) : nullptr;
-    if (wav && wav->open()) {
+    const auto magic = rw ? magicOf(rw) : std::nullopt;
+    if (magic && std::memcmp(magic->data(), "OggS", 4) == 0) {
+      SDL_RWclose(rw);
+      auto ogg = std::make_unique<OggSource>();
+      if (!ogg->open(file, error)) return nullptr;
+      source = std::move(ogg);
+    } else if (magic && std::memcmp(magic->data(), "RIFF", 4) == 0) {
+      SDL_RWseek(rw, 0, RW_SEEK_SET);
+      auto wav = std::make_unique<WavSource>(rw);
+      if (!wav->open(error)) return nullptr;
       source = std::move(wav);
     } else {
-      auto loaded = std::make_unique<LoadedWavSource>();
-      if (!loaded->open(file, error)) return nullptr;
-      source = std::move(loaded);
+      if (rw) SDL_RWclose(rw);
+      if (error) *error = rw ? "neither Ogg Vorbis nor WAV" : "cannot be opened";
+      return nullptr;
     }
-  } else {
-    if (error) *error = "neither Ogg Vorbis nor WAV";
+    std::unique_ptr<SoundReader> reader(new SoundReader);
+    reader->rate_ = rate;
+    if (!reader->convertFrom(source->format, source->channels, source->rate)) {
+      if (error) *error = SDL_GetError();
+      return nullptr;
+    }
+    reader->sourceRate_ = source->rate;
+    reader->frames_ = scaleFrames(source->frames, rate, source->rate);
+    reader->source_ = std::move(source);
+    return reader;
+  } catch (...) {
+    if (error) *error = "out of memory";
     return nullptr;
   }
-  std::unique_ptr<SoundReader> reader(new SoundReader);
-  reader->rate_ = rate;
-  if (!reader->convertFrom(source->format, source->channels, source->rate)) {
-    if (error) *error = SDL_GetError();
-    return nullptr;
-  }
-  reader->sourceRate_ = source->rate;
-  reader->frames_ = source->frames * rate / source->rate;
-  reader->source_ = std::move(source);
-  return reader;
 }
 
 SoundReader::~SoundReader() {
@@ -258,20 +392,20 @@ SoundReader::~SoundReader() {
 }
 
 bool SoundReader::convertFrom(SDL_AudioFormat format, int channels, int rate) {
-  if (channels < 1 || channels > 255 || rate < 1) return false;
+  if (channels < 1 || channels > kMaxChannels || rate < 1) return false;
   convert_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, kOutChannels, rate_);
   return convert_ != nullptr;
 }
 
-bool SoundReader::seek(std::int64_t frame) {
+bool SoundReader::seek(std::int64_t frame) noexcept {
   SDL_AudioStreamClear(convert_);
   flushed_ = false;
-  return source_->seek(frame * sourceRate_ / rate_);
+  return source_->seek(scaleFrames(frame, sourceRate_, rate_));
 }
 
-int SoundReader::read(float* out, int frames) {
+int SoundReader::read(float* out, int frames) noexcept {
   int got = 0;
-  std::array<Uint8, 8192> buf;
+  std::array<float, 2048> buf;
   while (got < frames) {
     int available = SDL_AudioStreamAvailable(convert_) / kOutFrameBytes;
     if (available > 0) {
@@ -282,7 +416,7 @@ int SoundReader::read(float* out, int frames) {
       continue;
     }
     if (flushed_) break;
-    int bytes = source_->read(buf.data(), static_cast<int>(buf.size()));
+    int bytes = source_->read(reinterpret_cast<Uint8*>(buf.data()), static_cast<int>(sizeof buf));
     if (bytes > 0) {
       if (SDL_AudioStreamPut(convert_, buf.data(), bytes) != 0) flushed_ = true;
     } else {
@@ -293,16 +427,26 @@ int SoundReader::read(float* out, int frames) {
   return got;
 }
 
-std::vector<float> SoundReader::readAll() {
-  std::vector<float> all;
-  all.reserve(static_cast<std::size_t>(frames_ + 64) * kOutChannels);
-  std::array<float, 4096 * kOutChannels> block;
-  while (true) {
-    int n = read(block.data(), 4096);
-    if (n <= 0) break;
-    all.insert(all.end(), block.begin(), block.begin() + n * kOutChannels);
+bool SoundReader::readUpTo(std::int64_t limit, std::vector<float>& out) noexcept {
+  out.clear();
+  try {
+    // The header's length only narrows what is reserved, never widens it.
+    out.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(std::min(frames_, limit) + 64, 0, limit + 64)) *
+                kOutChannels);
+    std::array<float, 4096 * kOutChannels> block;
+    // One frame past the limit tells a sound that ends there from a longer one.
+    for (std::int64_t total = 0; total <= limit;) {
+      const int n = read(block.data(), static_cast<int>(std::min<std::int64_t>(4096, limit + 1 - total)));
+      if (n <= 0) return true;
+      total += n;
+      if (total > limit) break;
+      out.insert(out.end(), block.begin(), block.begin() + n * kOutChannels);
+    }
+  } catch (...) {
   }
-  return all;
+  out.clear();
+  out.shrink_to_fit();
+  return false;
 }
 
 }  // namespace rt::sdl

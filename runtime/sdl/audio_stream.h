@@ -1,9 +1,12 @@
 #pragma once
 // Sound files read as interleaved float stereo at one output rate: Ogg Vorbis
-// through libvorbisfile, WAV through its PCM data (8, 16 and 32-bit integers,
-// 32-bit floats) or, for its other encodings, SDL's WAV loader. A reader
-// decodes only as far as it is read, so a long sound costs a small buffer,
-// not its whole length; SDL's audio stream converts rate and channels.
+// through libvorbisfile, WAV in every encoding recording tools write (integer
+// PCM of 8 to 32 bits, IEEE float of 32 or 64 bits, A-law, mu-law, plain or
+// WAVE_FORMAT_EXTENSIBLE) decoded here from its data. A reader decodes only as
+// far as it is read and seeks by position, so a long sound costs a small
+// buffer, never its whole length; SDL's audio stream converts rate and
+// channels. Nothing here throws: a file that cannot be read is no reader, and
+// one that breaks while it plays ends there.
 
 #include <SDL.h>
 
@@ -16,26 +19,32 @@
 
 namespace rt::sdl {
 
+// frames * to / from without overflow: saturated at the int64 range, 0 when
+// `from` is not positive. For counts read from files.
+std::int64_t scaleFrames(std::int64_t frames, std::int64_t to, std::int64_t from);
+
 class SoundReader {
  public:
   // Opens `file`; null (with `error` filled) when it is no sound we read.
-  static std::unique_ptr<SoundReader> open(const std::filesystem::path& file, int rate, std::string* error);
-  // The length in output frames of an Ogg Vorbis file, read from its first
-  // and last pages without setting up its decoder; nothing when it is no
-  // Ogg Vorbis file or the length cannot be told that way.
-  static std::optional<std::int64_t> oggFrames(const std::filesystem::path& file, int rate);
+  static std::unique_ptr<SoundReader> open(const std::filesystem::path& file, int rate, std::string* error) noexcept;
+  // The length in output frames that an Ogg Vorbis file's first and last
+  // pages claim, read without setting up its decoder; nothing when it is no
+  // Ogg Vorbis file or the length cannot be told that way. A claim only: the
+  // file may hold more or less.
+  static std::optional<std::int64_t> oggFrames(const std::filesystem::path& file, int rate) noexcept;
   ~SoundReader();
   SoundReader(const SoundReader&) = delete;
   SoundReader& operator=(const SoundReader&) = delete;
 
-  // Length of the sound in output frames.
+  // Length of the sound in output frames as its header gives it.
   std::int64_t frames() const { return frames_; }
   // Moves to an output frame from the start; false when the file cannot seek there.
-  bool seek(std::int64_t frame);
+  bool seek(std::int64_t frame) noexcept;
   // Reads up to `frames` stereo frames into `out`; fewer only at the end.
-  int read(float* out, int frames);
-  // The whole rest of the sound.
-  std::vector<float> readAll();
+  int read(float* out, int frames) noexcept;
+  // Reads the rest of the sound into `out` when it ends within `limit` frames
+  // (true); false when more remains or memory ran out (`out` is then empty).
+  bool readUpTo(std::int64_t limit, std::vector<float>& out) noexcept;
 
   struct Source;
 

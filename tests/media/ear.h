@@ -10,10 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <span>
 #include <vector>
+
+#include "tools/gen-sounds/wav_writer.h"
 
 namespace ear {
 
@@ -90,27 +91,15 @@ inline std::vector<float> tone(double seconds, double pitch, int rate) {
   return out;
 }
 
+// Writes mono samples as a WAV file of `format`, every channel the same.
+inline bool writeWav(const std::filesystem::path& file, const std::vector<float>& mono, const gensounds::WavFormat& format) {
+  return gensounds::writeWav(file, format, static_cast<std::int64_t>(mono.size()),
+                             [&](std::int64_t i, int) { return mono[static_cast<std::size_t>(i)]; });
+}
+
 // Writes mono samples as 16-bit PCM WAV with `channels` equal channels.
 inline void writeWav(const std::filesystem::path& file, const std::vector<float>& mono, int rate, int channels = 1) {
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  const auto bytes = static_cast<std::uint32_t>(mono.size() * 2 * static_cast<std::size_t>(channels));
-  out.write("RIFF", 4);
-  u32(36 + bytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(static_cast<std::uint16_t>(channels));
-  u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate * 2 * channels));
-  u16(static_cast<std::uint16_t>(2 * channels));
-  u16(16);
-  out.write("data", 4);
-  u32(bytes);
-  for (float s : mono) {
-    for (int c = 0; c < channels; ++c) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767))));
-  }
+  writeWav(file, mono, {gensounds::WavEncoding::kPcm, 16, channels, rate});
 }
 
 }  // namespace ear

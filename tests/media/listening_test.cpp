@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/clip.h"
@@ -19,8 +21,11 @@
 #include "runtime/sdl/audio.h"
 #include "runtime/stage.h"
 #include "tests/media/ear.h"
+#include "runtime/log.h"
 #include "tests/table_rows.h"
+#include "tools/gen-sounds/ogg_pages.h"
 #include "tools/gen-sounds/ogg_writer.h"
+#include "tools/gen-sounds/wav_writer.h"
 
 namespace {
 
@@ -53,7 +58,11 @@ const fs::path& soundDir() {
 
 int mod128(int frame) { return ((frame % 128) + 128) % 128; }
 
+using tablerows::testName;
+
 struct Listening : ::testing::Test {
+  Listening() = default;
+  explicit Listening(int keepUpToMs) : audio(soundDir(), {.rate = ear::kRate, .device = false, .keepUpToMs = keepUpToMs}) {}
   rt::sdl::SdlAudio audio{soundDir(), {.rate = ear::kRate, .device = false}};
   rt::Mixer mixer{audio};
   rt::Stage stage{rt::Services{&mixer}};
@@ -295,11 +304,150 @@ TEST_P(Splices, NoStepLargerThanTheTonesOwn) {
   EXPECT_LT(largestStep(heard, 2), own * 1.25) << "the tone's own largest step is " << own;
 }
 
-INSTANTIATE_TEST_SUITE_P(Mix, Splices, ::testing::ValuesIn(kSplices), [](const auto& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Mix, Splices, ::testing::ValuesIn(kSplices), tablerows::ByName());
+
+// A file as a recording tool writes it: three seconds of a frame-coded sound.
+struct Recording {
+  const char* name;
+  gensounds::WavFormat format;
+};
+
+void PrintTo(const Recording& r, std::ostream* os) { *os << r.name; }
+
+const Recording kRecordings[] = {
+    {"8-bit PCM, mono, 11025 Hz", {gensounds::WavEncoding::kPcm, 8, 1, 11025}},
+    {"16-bit PCM, stereo, 48000 Hz", {gensounds::WavEncoding::kPcm, 16, 2, 48000}},
+    {"24-bit PCM, stereo, 44100 Hz", {gensounds::WavEncoding::kPcm, 24, 2, 44100}},
+    {"24-bit PCM extensible, mono, 96000 Hz", {gensounds::WavEncoding::kPcm, 24, 1, 96000, true}},
+    {"32-bit PCM, stereo, 32000 Hz", {gensounds::WavEncoding::kPcm, 32, 2, 32000}},
+    {"32-bit float, mono, 22050 Hz", {gensounds::WavEncoding::kFloat, 32, 1, 22050}},
+    {"64-bit float, mono, 44100 Hz", {gensounds::WavEncoding::kFloat, 64, 1, 44100}},
+    {"64-bit float extensible, stereo, 48000 Hz", {gensounds::WavEncoding::kFloat, 64, 2, 48000, true}},
+    {"A-law, mono, 16000 Hz", {gensounds::WavEncoding::kALaw, 8, 1, 16000}},
+    {"mu-law, stereo, 16000 Hz", {gensounds::WavEncoding::kMuLaw, 8, 2, 16000}},
+};
+
+// Each recording kept decoded (it is shorter than the keep length) and
+// streamed (it is longer).
+struct RecordingCases : Listening, ::testing::WithParamInterface<std::tuple<Recording, bool>> {
+  RecordingCases() : Listening(kept() ? 5000 : 1000) {}
+  static bool kept() { return std::get<1>(GetParam()); }
+};
+
+TEST_P(RecordingCases, PlaysInStepAtItsOwnPitchAndLevelAndFromAnyFrame) {
+  const Recording& r = std::get<0>(GetParam());
+  const std::string name = "rec_" + testName(r.name);
+  ASSERT_TRUE(ear::writeWav(soundDir() / (name + ".wav"), ear::frameCoded(3, r.format.rate), r.format));
+  rt::Clip* clip = clipWith(name, 1, 200, 200);
+  hear();
+  EXPECT_EQ(heard(), 0) << "the first frame";
+  EXPECT_EQ(audio.keptSounds(), kept() ? 1u : 0u);
+  frames(20);
+  ASSERT_EQ(heard(), mod128(clip->currentFrame() - 1));
+  EXPECT_NEAR(ear::level(out, ear::lowPitch(heard() % 8)), 0.3, 0.03) << "its level";
+  EXPECT_NEAR(ear::level(out, ear::highPitch(heard() / 8)), 0.3, 0.03) << "its level";
+  EXPECT_NEAR(ear::rms(std::span(out).subspan(1)), ear::rms(out), 0.01) << "both channels";
+  for (int at : {50, 10}) {
+    clip->gotoAndPlay(at);
+    hear();
+    EXPECT_EQ(heard(), at - 1) << "restarted at frame " << at;
+  }
+  frames(70);
+  EXPECT_LT(loudness(), 1e-4) << "after its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, RecordingCases, ::testing::Combine(::testing::ValuesIn(kRecordings), ::testing::Bool()),
+                         [](const auto& info) {
+                           return testName(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_kept" : "_streamed");
+                         });
+
+// An Ogg file that lies about its length or lost its end: it plays in step
+// as far as it really goes, from any frame, and is never decoded whole.
+struct BrokenOgg {
+  const char* name;
+  std::function<void(const fs::path&)> breakIt;
+  int lastFrame;  // the last frame of sound it still holds
+};
+
+void PrintTo(const BrokenOgg& b, std::ostream* os) { *os << b.name; }
+
+const BrokenOgg kBrokenOggs[] = {
+    {"last page claiming 1 s", [](const fs::path& f) { ASSERT_TRUE(gensounds::setLastGranule(f, 24000)); }, 383},
+    {"last page claiming 2^62 samples",
+     [](const fs::path& f) { ASSERT_TRUE(gensounds::setLastGranule(f, std::uint64_t{1} << 62)); }, 383},
+    {"last page claiming a negative length",
+     [](const fs::path& f) { ASSERT_TRUE(gensounds::setLastGranule(f, (std::uint64_t{1} << 63) + 24000)); }, 383},
+    {"cut off in the middle of a page", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, 190},
+};
+
+struct BrokenOggCases : Listening, ::testing::WithParamInterface<BrokenOgg> {};
+
+TEST_P(BrokenOggCases, PlaysInStepAsFarAsItGoesAndIsNotKept) {
+  const std::string name = "ogg_" + testName(GetParam().name);
+  const fs::path file = soundDir() / (name + ".ogg");
+  ASSERT_TRUE(gensounds::writeOgg(file, ear::frameCoded(16, 24000), 24000, name));
+  GetParam().breakIt(file);
+  rt::Clip* clip = clipWith(name, 1, 600, 600);
+  frames(30);
+  EXPECT_EQ(heard(), mod128(clip->currentFrame() - 1));
+  EXPECT_EQ(audio.keptSounds(), 0u) << "longer than the keep length: it streams";
+  for (int at : {GetParam().lastFrame - 20, 40}) {
+    clip->gotoAndPlay(at);
+    hear();
+    EXPECT_EQ(heard(), mod128(at - 1)) << "restarted at frame " << at;
+  }
+  clip->gotoAndPlay(GetParam().lastFrame + 30);
+  frames(2);
+  EXPECT_LT(loudness(), 1e-3) << "past what it holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ogg, BrokenOggCases, ::testing::ValuesIn(kBrokenOggs),
+                         tablerows::ByName());
+
+// A file the client cannot play: silence, and one log line naming the file
+// however often its clip asks for it.
+struct Unplayable {
+  const char* name;
+  std::function<void(const fs::path&)> write;
+};
+
+void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.name; }
+
+void writeTone(const fs::path& f, gensounds::WavFormat format) {
+  ear::writeWav(f, ear::tone(1, 1000, format.rate > 0 ? format.rate : 8000), format);
+}
+
+const Unplayable kUnplayables[] = {
+    {"a WAV in ADPCM", [](const fs::path& f) { writeTone(f, {gensounds::WavEncoding::kPcm, 8, 1, 8000, false, 2}); }},
+    {"a WAV of 16-bit floats", [](const fs::path& f) { writeTone(f, {gensounds::WavEncoding::kFloat, 16, 1, 8000}); }},
+    {"a WAV of 12 channels", [](const fs::path& f) { writeTone(f, {gensounds::WavEncoding::kPcm, 16, 12, 8000}); }},
+    {"a WAV at 0 Hz", [](const fs::path& f) { writeTone(f, {gensounds::WavEncoding::kPcm, 16, 1, 0}); }},
+    {"a WAV without its data", [](const fs::path& f) {
+       writeTone(f, {gensounds::WavEncoding::kPcm, 16, 1, 8000});
+       fs::resize_file(f, 36);
+     }},
+};
+
+struct UnplayableCases : Listening, ::testing::WithParamInterface<Unplayable> {};
+
+TEST_P(UnplayableCases, IsSilenceWithOneLogLineNamingTheFile) {
+  const std::string name = "bad_" + testName(GetParam().name);
+  GetParam().write(soundDir() / (name + ".wav"));
+  const unsigned before = rt::errorCount();
+  ::testing::internal::CaptureStderr();
+  rt::Clip* clip = clipWith(name, 1, 48, 48);
+  clipWith(name, 1, 48, 48, 2);
+  frames(10);
+  clip->gotoAndPlay(5);
+  frames(10);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_LT(loudness(), 1e-4);
+  EXPECT_EQ(rt::errorCount() - before, 1u) << log;
+  EXPECT_NE(log.find(name + ".wav"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, UnplayableCases, ::testing::ValuesIn(kUnplayables),
+                         tablerows::ByName());
 
 // The device itself, on SDL's disk driver: what the mix holds reaches the
 // device, and the device is open only while something sounds.
