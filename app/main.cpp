@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/client_core.h"
@@ -15,10 +16,43 @@
 #include "tests/install/login_probe.h"
 #endif
 
-int main(int, char**) {
+namespace {
+
+bool isSet(const char* value) { return value && *value; }
+
+// SDL's drivers that draw into memory and show nothing. SDL falls back to one
+// when no display can be opened, and the client would then run unseen until
+// killed; such a driver is used only when it is asked for (tests, benchmarks).
+bool showsNothing(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+int noDisplay(const char* self) {
+  std::fprintf(stderr,
+               "unit4-client: no display to open the window on; without one, run it under a virtual "
+               "display: xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
+               isSet(self) ? self : "unit4-client");
+  return 1;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  // With no display named (the variables SDL's X11 and Wayland drivers read)
+  // SDL would probe each driver, some printing complaints of their own, and
+  // settle on one that shows nothing: stop before that.
+  const bool driverAsked = isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+  if (!driverAsked && !isSet(SDL_getenv("DISPLAY")) && !isSet(SDL_getenv("WAYLAND_DISPLAY"))) {
+    return noDisplay(argv[0]);
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "unit4-client: cannot start the display: %s\n", SDL_GetError());
     return 1;
+  }
+  // A display was named but none could be opened.
+  if (!driverAsked && showsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    return noDisplay(argv[0]);
   }
   // Content, sounds and the trusted CA are found beside the executable.
   char* base = SDL_GetBasePath();

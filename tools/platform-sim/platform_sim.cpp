@@ -2,8 +2,12 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -447,6 +451,14 @@ std::unique_ptr<PlatformSim> PlatformSim::start(SimOptions options, std::string*
     server.set_keep_alive_timeout(1);
     server.set_read_timeout(5);
     server.set_payload_max_length(8u * 1024u * 1024u);
+    // A port has one listener: the library's default (SO_REUSEPORT) would let a
+    // second simulator bind the same port, and the kernel would then share the
+    // connections between two separate states. SO_REUSEADDR alone still allows
+    // a restart while old connections wait out their close.
+    server.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (withDiscovery) {
       server.Post(kDiscoveryPath, [self](const httplib::Request& q, httplib::Response& r) {
         self->handle(q, r, true);
@@ -459,14 +471,23 @@ std::unique_ptr<PlatformSim> PlatformSim::start(SimOptions options, std::string*
   setUp(*impl->https, true);
   setUp(*impl->http, false);
 
-  auto bind = [](httplib::Server& server, std::uint16_t port) {
-    if (port == 0) return server.bind_to_any_port(kHost);
-    return server.bind_to_port(kHost, port) ? static_cast<int>(port) : -1;
+  // The port it listens on, or -1 with `why` saying what stood in the way.
+  auto bind = [](httplib::Server& server, std::uint16_t port, std::string& why) {
+    errno = 0;
+    int bound = port == 0 ? server.bind_to_any_port(kHost)
+                          : (server.bind_to_port(kHost, port) ? static_cast<int>(port) : -1);
+    if (bound < 0) why = errno == EADDRINUSE ? "it is in use" : errno != 0 ? std::strerror(errno) : "refused";
+    return bound;
   };
-  impl->httpsPort = bind(*impl->https, options.httpsPort);
-  if (impl->httpsPort < 0) return fail("cannot listen on https port " + std::to_string(options.httpsPort));
-  impl->httpPort = bind(*impl->http, options.httpPort);
-  if (impl->httpPort < 0) return fail("cannot listen on http port " + std::to_string(options.httpPort));
+  std::string why;
+  impl->httpsPort = bind(*impl->https, options.httpsPort, why);
+  if (impl->httpsPort < 0) {
+    return fail("cannot listen on https port " + std::to_string(options.httpsPort) + " of " + kHost + ": " + why);
+  }
+  impl->httpPort = bind(*impl->http, options.httpPort, why);
+  if (impl->httpPort < 0) {
+    return fail("cannot listen on http port " + std::to_string(options.httpPort) + " of " + kHost + ": " + why);
+  }
   impl->httpsThread = std::thread([self] { self->https->listen_after_bind(); });
   impl->httpThread = std::thread([self] { self->http->listen_after_bind(); });
   // stop() before a server runs does nothing, so be sure both run.

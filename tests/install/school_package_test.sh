@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# school_package_test.sh SOURCE CMAKE CPACK BUILD
+#
+# Makes a school's package the way the README says (the school preset, with a
+# platform address of the school's and no CA of its own), in BUILD, and checks
+# what it ships: a client that names the school's address and not the
+# simulator's, no CA file, a dependency on the system's certificate store, and
+# no lintian error. Then configures the same tree for another address without
+# building it, and checks that CPack on that tree refuses to pack.
+set -euo pipefail
+source=$1 cmake=$2 cpack=$3 build=$4
+
+school_url='https://platform.school.example:9443/wss.php?wsdl'
+sim_url='https://127.0.0.1:8443/wss.php?wsdl'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cd "$source"
+rm -rf "$build/package"
+"$cmake" --preset school -B "$build" -DCLIENT_DISCOVERY_URL="$school_url" > "$work/configure.log" ||
+  { cat "$work/configure.log"; fail "the school preset did not configure"; }
+"$cmake" --build "$build" --target package -j 4 > "$work/build.log" ||
+  { tail -n 30 "$work/build.log"; fail "the school package was not made"; }
+
+debs=("$build"/package/*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not one package in $build/package: ${debs[*]}"
+deb=${debs[0]}
+dpkg-deb -x "$deb" "$work/root"
+client=$work/root/usr/bin/unit4-client
+[ -x "$client" ] || fail "the package holds no client"
+strings "$client" > "$work/strings"
+grep -qxF "$school_url" "$work/strings" || fail "the packaged client does not name $school_url"
+if grep -F "$sim_url" "$work/strings"; then fail "the packaged client names the simulator"; fi
+if dpkg-deb --contents "$deb" | grep 'ca\.pem'; then fail "the package ships a CA file"; fi
+depends=$(dpkg-deb --field "$deb" Depends)
+tr ',' '\n' <<< "$depends" | grep -qx ' *ca-certificates' || fail "the package does not depend on ca-certificates: $depends"
+lintian "$deb" > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found errors"; }
+if grep '^E:' "$work/lintian.log"; then fail "lintian found errors"; fi
+
+# Configured anew but not built: the tree's client still names the old address.
+"$cmake" --preset school -B "$build" -DCLIENT_DISCOVERY_URL=https://other.school.example/wss.php?wsdl \
+  > "$work/reconfigure.log"
+if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/stale" > "$work/stale.log" 2>&1; then
+  fail "CPack packed a client built for another address"
+fi
+grep -q 'older than its settings' "$work/stale.log" || { cat "$work/stale.log"; fail "CPack did not say why it refused"; }
+if ls "$work/stale"/*.deb 2>/dev/null; then fail "a package came out of a stale tree"; fi
+echo "school package $(basename "$deb") names $school_url, ships no CA, depends on ca-certificates; lintian clean"
