@@ -44,6 +44,7 @@ if grep '^E:' "$work/lintian.log"; then fail "lintian found errors"; fi
 if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/stale" > "$work/stale.log" 2>&1; then
   fail "CPack packed a client built for another address"
 fi
-grep -q 'older than its settings' "$work/stale.log" || { cat "$work/stale.log"; fail "CPack did not say why it refused"; }
+# CMake wraps its message at word boundaries that depend on the path's length.
+tr -s ' \n' '  ' < "$work/stale.log" | grep -q 'older than its settings' || { cat "$work/stale.log"; fail "CPack did not say why it refused"; }
 if ls "$work/stale"/*.deb 2>/dev/null; then fail "a package came out of a stale tree"; fi
 echo "school package $(basename "$deb") names $school_url, ships no CA, depends on ca-certificates; lintian clean"
