@@ -227,6 +227,8 @@ DisplayObject* Container::addAt(std::unique_ptr<DisplayObject> child, int index)
 bool Container::setChildIndex(DisplayObject* child, int index) {
   int from = indexOf(child);
   if (from < 0) return false;
+  // A move to where it already stands changes nothing.
+  if (std::clamp(index, 0, numChildren() - 1) == from) return true;
   auto owned = std::move(children_[static_cast<size_t>(from)]);
   children_.erase(children_.begin() + from);
   index = std::clamp(index, 0, numChildren());
