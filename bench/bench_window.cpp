@@ -20,7 +20,9 @@
 #include <string>
 
 #include "app/client_core.h"
+#include "assessment/evaluacion.h"
 #include "bench/client_session.h"
+#include "content/assessments.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
 
@@ -123,7 +125,8 @@ void BM_CpuPerDrawnFrameL4P3(benchmark::State& state) {
   std::string error;
   auto& s = w.session;
   auto& video = w.video;
-  if (!s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
+  // As the student sees it: the word game on, its letters, slots and timer.
+  if (!s.toUnitMenu(&error) || !s.load("L4P3", &error) || !s.toBusiestFrame(150, 340, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -136,6 +139,8 @@ void BM_CpuPerDrawnFrameL4P3(benchmark::State& state) {
   }
   state.counters["cpu_ms_per_frame"] = 1000.0 * (cpuSeconds() - cpu0) / static_cast<double>(frames);
   state.counters["goal_ms"] = 1.5;
+  state.counters["page_frame"] = s.busiestFrame();
+  state.counters["objects_shown"] = benchsession::ClientSession::shownObjects(s.stage());
   state.SetLabel(rendererName(*video));
 }
 BENCHMARK(BM_CpuPerDrawnFrameL4P3)->Unit(benchmark::kMillisecond);
@@ -175,6 +180,64 @@ void BM_IdleAfterOpening(benchmark::State& state) {
   state.SetLabel(rendererName(*video));
 }
 BENCHMARK(BM_IdleAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The clock of the window loop for a client built on the headless driver's
+// manual clock: real time, which it also gives to the client's own clock, so
+// that what the client times (the stopwatch) runs as in the window.
+class RealTimeFor final : public rt::Clock {
+ public:
+  explicit RealTimeFor(rt::Clock& client) : client_(static_cast<rt::ManualClock&>(client)), origin_(client.millis()) {}
+  std::uint64_t millis() const override {
+    std::uint64_t now = origin_ + real_.millis();
+    client_.set(now);
+    return now;
+  }
+
+ private:
+  rt::ManualClock& client_;
+  std::uint64_t origin_;
+  rt::sdl::SdlClock real_;
+};
+
+// A question screen of an evaluation waiting on the student, in the window
+// loop for 3 s: its stopwatch runs every frame, nothing shown changes. Arg:
+// 1 evaluation 1 (its 14 typed answers on one screen), 3 evaluation 3 (its
+// first choice question).
+void BM_StillEvaluationQuestion(benchmark::State& state) {
+  WindowedClient w;
+  if (!w.open(state)) return;
+  std::string error;
+  auto& s = w.session;
+  const std::string id = "evaluacion" + std::to_string(state.range(0));
+  const content::AssessmentRow& row = *content::assessmentByRuta("U4/" + id);
+  const rt::Frame screen = row.answerScreen ? row.answerScreen : row.firstShow;
+  if (!s.toUnitMenu(&error) || !s.load(id, &error) ||
+      !s.until([&] { return s.page() && s.page()->currentFrame() == screen && !s.page()->isPlaying(); })) {
+    state.SkipWithError(error.empty() ? "no question screen" : error.c_str());
+    return;
+  }
+  auto* run = s.page()->behaviour<assessment::EvaluacionSesion>();
+  RealTimeFor clock(s.stage().clock());
+  rt::sdl::SdlExit exit;
+  for (auto _ : state) {
+    // The first draws happen before the measured run.
+    rt::sdl::runWindowLoop(*w.video, s.loop(), clock, exit, {clock.millis() + 300});
+    const std::string stopwatch = run ? run->v_cronometro : "";
+    double cpu0 = cpuSeconds();
+    std::uint64_t t0 = clock.millis();
+    auto stats = rt::sdl::runWindowLoop(*w.video, s.loop(), clock, exit, {t0 + 3000});
+    double wall = static_cast<double>(clock.millis() - t0) / 1000.0;
+    state.counters["cpu_pct"] = 100.0 * (cpuSeconds() - cpu0) / wall;
+    state.counters["cpu_goal_pct"] = 0.3;
+    state.counters["draws_per_s"] = static_cast<double>(stats.draws) / wall;
+    state.counters["draws_goal_per_s"] = 1;
+    state.counters["ticks_per_s"] = static_cast<double>(stats.ticks) / wall;
+    state.counters["wakeups_per_s"] = static_cast<double>(stats.steps) / wall;
+    state.counters["stopwatch_ran"] = run && run->v_cronometro != stopwatch ? 1 : 0;
+  }
+  state.SetLabel(id + " " + rendererName(*w.video));
+}
+BENCHMARK(BM_StillEvaluationQuestion)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // PSS of this process with the window's renderer: at the login screen, and
 // with L4P3 loaded and drawn (the simulator's threads are in the figure too).

@@ -47,6 +47,7 @@ class ClientSession {
   // Loads content `id` of unit 4 ("L1P3") as a lesson button does and steps
   // until its main timeline stands on the loader (its frame 1 has run).
   bool load(const std::string& id, std::string* error) {
+    loadedId_ = id;
     drive::openAsModuleButton(*client_->core().shell(), "U4/" + id);
     // The page under the loader goes first; then the new one appears.
     rt::Ref<rt::Clip> before = loaded_;
@@ -62,6 +63,42 @@ class ClientSession {
 
   // The content's main timeline shown by the last load, nullptr once gone.
   rt::Clip* page() const { return loaded_.get(); }
+
+  // Plays the loaded page on (its timers and waits as the student meets
+  // them, nobody pressing anything) to the frame between `first` and `last`
+  // that shows the most objects, and leaves it standing there: the page
+  // is loaded again and played to that frame's first showing.
+  bool toBusiestFrame(rt::Frame first, rt::Frame last, std::string* error) {
+    const std::string id = loadedId_;
+    rt::Frame best = 0;
+    int most = -1;
+    playThrough(first, last, [&](rt::Frame f) {
+      if (int n = shownObjects(stage()); n > most) {
+        most = n;
+        best = f;
+      }
+      return false;
+    });
+    if (best == 0) return ok(false, id + " never reached frame " + std::to_string(first), error);
+    if (!load(id, error)) return false;
+    bool there = playThrough(first, last, [&](rt::Frame f) { return f == best && shownObjects(stage()) == most; });
+    if (!there) return ok(false, id + " did not come back to frame " + std::to_string(best), error);
+    if (rt::Clip* p = page()) p->stop();
+    busiest_ = best;
+    return true;
+  }
+  // The frame toBusiestFrame() left the page on.
+  rt::Frame busiestFrame() const { return busiest_; }
+
+  // Objects drawn: visible on the stage.
+  static int shownObjects(rt::DisplayObject& from) {
+    if (!from.visible()) return 0;
+    int n = 1;
+    if (auto* c = from.asContainer()) {
+      for (int i = 0; i < c->numChildren(); ++i) n += shownObjects(*c->childAt(i));
+    }
+    return n;
+  }
 
   rt::Stage& stage() { return client_->stage(); }
   rt::MainLoop& loop() { return client_->loop(); }
@@ -86,6 +123,18 @@ class ClientSession {
     }
     return pred();
   }
+  // Steps frames while the page stands between `first` and `last` (from
+  // wherever it is before `first`), calling at(frame) after each step in
+  // that span until it returns true. False when it never did.
+  bool playThrough(rt::Frame first, rt::Frame last, const std::function<bool(rt::Frame)>& at) {
+    for (int i = 0; i < 20000; ++i) {
+      rt::Clip* p = page();
+      if (!p || p->currentFrame() > last) return false;
+      if (p->currentFrame() >= first && at(p->currentFrame())) return true;
+      drive().frames(1);
+    }
+    return false;
+  }
   static bool ok(bool good, const std::string& why, std::string* error) {
     if (!good && error) *error = why;
     return good;
@@ -94,6 +143,8 @@ class ClientSession {
   std::unique_ptr<sim::PlatformSim> sim_;
   std::unique_ptr<drive::HeadlessClient> client_;
   rt::Ref<rt::Clip> loaded_;
+  std::string loadedId_;
+  rt::Frame busiest_ = 0;
 };
 
 // Proportional set size of this process in kB (Linux), 0 when unknown.
