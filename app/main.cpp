@@ -14,8 +14,11 @@
 #ifdef CLIENT_LOGIN_PROBE
 #include "tests/install/login_probe.h"
 #endif
+#ifdef CLIENT_BENCH_PROBE
+#include "bench/client_probe.h"
+#endif
 
-int main(int, char**) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "unit4-client: cannot start the display: %s\n", SDL_GetError());
     return 1;
@@ -30,6 +33,9 @@ int main(int, char**) {
   const app::ShippedFiles files = app::shippedFilesBeside(base);
   SDL_free(base);
   app::CoreConfig config = app::shippedConfig(files);
+#ifdef CLIENT_BENCH_PROBE
+  const probe::Plan plan = probe::planFrom(argc, argv, config);
+#endif
   std::string error;
   auto video = rt::sdl::SdlVideo::open("Unit 4", &error);
   if (!video) {
@@ -48,10 +54,14 @@ int main(int, char**) {
     rt::Stage stage({&mixer, &clock, &calendar, &opener, &exit});
     rt::MainLoop loop(stage);
     auto core = app::buildClientCore(stage, loop, config);
+    rt::sdl::WindowLoopOptions options;
 #ifdef CLIENT_LOGIN_PROBE
     probe::watchForLogin(loop, *core, files, exit);
 #endif
-    rt::sdl::runWindowLoop(*video, loop, clock, exit);
+#ifdef CLIENT_BENCH_PROBE
+    options = probe::follow(plan, loop, *core, exit);
+#endif
+    rt::sdl::runWindowLoop(*video, loop, clock, exit, options);
     core.reset();
   }
   video.reset();

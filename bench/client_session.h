@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/shown_objects.h"
 #include "shell/shell.h"
 #include "tools/drive/runner.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -85,22 +86,16 @@ class ClientSession {
     if (!there) return ok(false, id + " did not come back to frame " + std::to_string(best), error);
     if (rt::Clip* p = page()) p->stop();
     busiest_ = best;
+    busiestObjects_ = most;
     return true;
   }
-  // The frame toBusiestFrame() left the page on.
+  // The frame toBusiestFrame() left the page on, and the objects it shows.
   rt::Frame busiestFrame() const { return busiest_; }
-
-  // Objects drawn: visible on the stage.
-  static int shownObjects(rt::DisplayObject& from) {
-    if (!from.visible()) return 0;
-    int n = 1;
-    if (auto* c = from.asContainer()) {
-      for (int i = 0; i < c->numChildren(); ++i) n += shownObjects(*c->childAt(i));
-    }
-    return n;
-  }
+  int busiestObjects() const { return busiestObjects_; }
 
   rt::Stage& stage() { return client_->stage(); }
+  // The simulator's discovery address.
+  std::string discoveryUrl() const { return sim_->discoveryUrl(); }
   rt::MainLoop& loop() { return client_->loop(); }
   rt::Driver& drive() { return client_->driver(); }
   int frame() { return drive().frame("shell"); }
@@ -145,6 +140,7 @@ class ClientSession {
   rt::Ref<rt::Clip> loaded_;
   std::string loadedId_;
   rt::Frame busiest_ = 0;
+  int busiestObjects_ = 0;
 };
 
 // Proportional set size of this process in kB (Linux), 0 when unknown.

@@ -80,6 +80,7 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
       shown = changes::display();
       dirty = false;
       ++stats.draws;
+      if (options.afterDraw) options.afterDraw();
     }
   }
   return stats;
