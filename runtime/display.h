@@ -72,6 +72,11 @@ std::uint64_t frameListenerObjects();
 // counts mean nothing drawn has changed.
 std::uint64_t display();
 void markDisplay();
+// Counts changes of what takes the pointer beyond what is shown: handlers
+// added or removed, the pointer or the pointing hand switched on or off.
+// With display() it tells when the pointer's look may have changed.
+std::uint64_t pointerTargets();
+void markPointerTargets();
 }  // namespace changes
 
 class DisplayObject {
@@ -138,10 +143,18 @@ class DisplayObject {
 
   // When off, the object and everything below it ignore the pointer.
   bool pointerEnabled() const { return pointerEnabled_; }
-  void setPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
+  void setPointerEnabled(bool enabled) {
+    if (enabled == pointerEnabled_) return;
+    pointerEnabled_ = enabled;
+    changes::markPointerTargets();
+  }
   // When off, hovering it does not show the pointing hand.
   bool handCursor() const { return handCursor_; }
-  void setHandCursor(bool hand) { handCursor_ = hand; }
+  void setHandCursor(bool hand) {
+    if (hand == handCursor_) return;
+    handCursor_ = hand;
+    changes::markPointerTargets();
+  }
 
   // Registers `handler` under `key` for `event`. Registering a key that the
   // object already holds for that event changes nothing.

@@ -58,13 +58,26 @@ struct Scene {
 
 using Act = std::function<void(Scene&)>;
 
+struct Row {
+  const char* what;
+  Act prepare;  // before the count starts
+  Act act;
+  bool counted;
+};
+
+// Each row on a fresh scene: whether its act moved `count`.
+template <std::size_t N>
+void expectCounted(const Row (&rows)[N], std::uint64_t (*count)()) {
+  for (const Row& r : rows) {
+    Scene s;
+    r.prepare(s);
+    const std::uint64_t before = count();
+    r.act(s);
+    EXPECT_EQ(count() != before, r.counted) << r.what;
+  }
+}
+
 TEST(DisplayChanges, EveryDrawnMutationCountsAndTheSameValueAgainCountsNothing) {
-  struct Row {
-    const char* what;
-    Act prepare;  // before the count starts
-    Act act;
-    bool counted;
-  };
   const Act none = [](Scene&) {};
   const Row rows[] = {
       {"position moved", none, [](Scene& s) { s.box->setPosition(11, 10); }, true},
@@ -120,13 +133,25 @@ TEST(DisplayChanges, EveryDrawnMutationCountsAndTheSameValueAgainCountsNothing) 
        },
        false},
   };
-  for (const Row& r : rows) {
-    Scene s;
-    r.prepare(s);
-    const std::uint64_t before = rt::changes::display();
-    r.act(s);
-    EXPECT_EQ(rt::changes::display() != before, r.counted) << r.what;
-  }
+  expectCounted(rows, rt::changes::display);
+}
+
+// What the pointer's look depends on beyond what is shown: the window finds
+// the look again only when one of these counts moved.
+TEST(DisplayChanges, WhatTakesThePointerCountsAsPointerTargets) {
+  const Act none = [](Scene&) {};
+  const auto onClick = [](Scene& s) { s.box->addListener(rt::Event::Click, "k", [](const rt::PointerEvent&) {}); };
+  const Row rows[] = {
+      {"a click handler added", none, onClick, true},
+      {"the same handler registered again", onClick, onClick, false},
+      {"a click handler removed", onClick, [](Scene& s) { s.box->removeListener(rt::Event::Click, "k"); }, true},
+      {"removing a handler it lacks", none, [](Scene& s) { s.box->removeListener(rt::Event::Click, "k"); }, false},
+      {"the pointer switched off", none, [](Scene& s) { s.box->setPointerEnabled(false); }, true},
+      {"the pointer switched on while on", none, [](Scene& s) { s.box->setPointerEnabled(true); }, false},
+      {"the pointing hand switched off", none, [](Scene& s) { s.button->setHandCursor(false); }, true},
+      {"the pointing hand switched on while on", none, [](Scene& s) { s.button->setHandCursor(true); }, false},
+  };
+  expectCounted(rows, rt::changes::pointerTargets);
 }
 
 TEST(DisplayChanges, PerFrameHandlerThatDrawsNothingNewCountsNoChangeOverManyTicks) {
