@@ -15,6 +15,9 @@
 #ifdef CLIENT_LOGIN_PROBE
 #include "tests/install/login_probe.h"
 #endif
+#ifdef CLIENT_BENCH_PROBE
+#include "bench/client_probe.h"
+#endif
 
 namespace {
 
@@ -37,7 +40,7 @@ int noDisplay(const char* self) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main([[maybe_unused]] int argc, char** argv) {
   // With no display named (the variables SDL's X11 and Wayland drivers read)
   // SDL would probe each driver, some printing complaints of their own, and
   // settle on one that shows nothing: stop before that.
@@ -64,6 +67,9 @@ int main(int, char** argv) {
   const app::ShippedFiles files = app::shippedFilesBeside(base);
   SDL_free(base);
   app::CoreConfig config = app::shippedConfig(files);
+#ifdef CLIENT_BENCH_PROBE
+  const probe::Plan plan = probe::planFrom(argc, argv, config);
+#endif
   std::string error;
   auto video = rt::sdl::SdlVideo::open("Unit 4", &error);
   if (!video) {
@@ -82,10 +88,14 @@ int main(int, char** argv) {
     rt::Stage stage({&mixer, &clock, &calendar, &opener, &exit});
     rt::MainLoop loop(stage);
     auto core = app::buildClientCore(stage, loop, config);
+    rt::sdl::WindowLoopOptions options;
 #ifdef CLIENT_LOGIN_PROBE
     probe::watchForLogin(loop, *core, files, exit);
 #endif
-    rt::sdl::runWindowLoop(*video, loop, clock, exit);
+#ifdef CLIENT_BENCH_PROBE
+    options = probe::follow(plan, loop, *core, exit);
+#endif
+    rt::sdl::runWindowLoop(*video, loop, clock, exit, options);
     core.reset();
   }
   video.reset();

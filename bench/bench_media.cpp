@@ -14,6 +14,7 @@
 // at most 60 ms, at most 3).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -64,18 +65,6 @@ BENCHMARK(BM_ParseMessage)->Arg(1 << 10)->Arg(64 << 10);
 
 constexpr int kRate = 48000;
 constexpr int kFrameSamples = kRate / 24;
-
-double pssMegabytes() {
-  std::FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::sscanf(line, "Pss: %ld", &kb) == 1) break;
-  }
-  std::fclose(f);
-  return static_cast<double>(kb) / 1024.0;
-}
 
 // A content loader on the stage that loads with the lesson pages' classes.
 rt::ContentLoader* addPageLoader(rt::Stage& stage, rt::MainLoop& loop, rt::Scheduler& scheduler,
@@ -141,22 +130,32 @@ void BM_PageChangeToL1P2(benchmark::State& state) {
 }
 BENCHMARK(BM_PageChangeToL1P2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The memory L1P2 and its dialogue add while the dialogue plays for 10 s.
-void BM_PssOfL1P2WithItsDialogue(benchmark::State& state) {
+// Bytes the C heap holds in use now (small blocks and mapped large ones).
+// Unlike the process's PSS, it falls again when memory is freed, so what a
+// step holds reads the same whatever ran before it.
+double heapInUseMegabytes() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The heap L1P2 and its dialogue hold while the dialogue plays for 10 s: the
+// page's set-up (its bench, sounds found, no page yet), then the page with
+// its dialogue sounding.
+void BM_HeapOfL1P2WithItsDialogue(benchmark::State& state) {
   for (auto _ : state) {
-    const double before = pssMegabytes();
+    const double before = heapInUseMegabytes();
     PageBench bench(CLIENT_SOUND_DIR);
-    const double page = pssMegabytes();
+    const double setUp = heapInUseMegabytes();
     bench.change();
     for (int i = 0; i < 240; ++i) bench.frame();
-    const double playing = pssMegabytes();
-    state.counters["page_MB"] = page - before;
-    state.counters["dialogue_MB"] = playing - page;
+    const double playing = heapInUseMegabytes();
+    state.counters["setup_heap_MB"] = setUp - before;
+    state.counters["page_and_dialogue_heap_MB"] = playing - setUp;
     state.counters["voices"] = static_cast<double>(bench.mixer.voiceCount());
   }
-  state.counters["goal_dialogue_MB"] = 2;
+  state.counters["goal_page_and_dialogue_heap_MB"] = 2;
 }
-BENCHMARK(BM_PssOfL1P2WithItsDialogue)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapOfL1P2WithItsDialogue)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A clip carrying L1P2's dialogue plays 1000 frames while the device takes
 // `range` microseconds of sound a frame: 41667 is exact, 41000 a display
@@ -204,7 +203,7 @@ void playDialogue(benchmark::State& state, const std::filesystem::path& dir) {
   constexpr int kPull = 1024;
   std::vector<float> mix(kPull * 2);
   for (auto _ : state) {
-    const double before = pssMegabytes();
+    const double before = heapInUseMegabytes();
     rt::sdl::SdlAudio audio(dir, {.rate = kRate, .device = false});
     auto t0 = std::chrono::steady_clock::now();
     std::uint32_t voice = audio.start("dialogue", 0, false);
@@ -217,7 +216,7 @@ void playDialogue(benchmark::State& state, const std::filesystem::path& dir) {
       worst = std::max(worst, msSince(t0));
       loudest = std::max(loudest, static_cast<double>(*std::max_element(mix.begin(), mix.end())));
     }
-    state.counters["added_MB"] = pssMegabytes() - before;
+    state.counters["added_MB"] = heapInUseMegabytes() - before;
     state.counters["worst_pull_ms"] = worst;
     t0 = std::chrono::steady_clock::now();
     audio.stop(voice);

@@ -2,27 +2,42 @@
 // CTest the dummy video driver; under a display, whatever SdlVideo picks
 // there; the label names it):
 //  - start to first frame: SDL video up, the window and renderer opened, the
-//    client core built and its first frame presented (aim: 50 ms);
-//  - CPU per drawn frame with the largest page (L4P3) loaded, threads of the
-//    renderer included (aim: 1.5 ms);
+//    client core built and its first frame presented, in this process and as
+//    the client's own process from its start (aim: 50 ms);
+//  - CPU per drawn frame with the largest page (L4P3) on the busiest frame of
+//    its word game, threads of the renderer included (aim: 1.5 ms);
 //  - a still screen after the opening sequence (the login screen): wake-ups
 //    a second and CPU as % of one core (aims: 2 a second, 0.1 %);
-//  - PSS at the login screen and with L4P3 loaded (aim: 25 MB);
+//  - a still evaluation question screen with its stopwatch running: drawn
+//    pictures a second and CPU as % of one core (aims: 1 a second, 0.3 %);
+//  - PSS of the client's own process at the login screen and with L4P3 on
+//    its busiest frame (aim: 25 MB);
 //  - a page-sized frame on an off-screen canvas, for comparison.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/client_core.h"
 #include "bench/client_session.h"
+#include "content/assessments.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
+
+extern char** environ;
 
 namespace {
 
@@ -37,6 +52,13 @@ std::string rendererName(rt::sdl::SdlVideo& video) {
   SDL_Renderer* r = SDL_GetRenderer(video.window());
   if (!r || SDL_GetRendererInfo(r, &info) != 0) return "?";
   return std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + "/" + info.name;
+}
+
+// The video driver a client process started now would use, as far as the
+// environment names one.
+std::string videoDriverName() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named ? named : (std::getenv("DISPLAY") ? "x11" : "default video");
 }
 
 // SDL video for the length of a benchmark.
@@ -83,9 +105,92 @@ struct WindowCore {
   ~WindowCore() { core.reset(); }
 };
 
+// The benchmarks' build of the client started as a process of its own with
+// `args`: its output lines, and when the first came (ms from the start).
+struct ProbeRun {
+  std::vector<std::string> lines;
+  double firstLineMs = 0;
+  std::string error;  // empty when it ran and ended by itself
+};
+
+ProbeRun runProbe(const std::vector<std::string>& args, std::chrono::milliseconds bound) {
+  ProbeRun run;
+  int out[2];
+  if (pipe(out) != 0) {
+    run.error = "no pipe";
+    return run;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<std::string> all{CLIENT_BENCH_PROBE_EXE};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  int spawned = posix_spawn(&pid, CLIENT_BENCH_PROBE_EXE, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    run.error = "the client did not start";
+    return run;
+  }
+  std::string pending;
+  bool ended = false;
+  while (!ended) {
+    auto left = bound - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+    pollfd p{out[0], POLLIN, 0};
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[512];
+    ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) {
+      ended = true;
+      break;
+    }
+    pending.append(buf, static_cast<std::size_t>(n));
+    for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
+      if (run.lines.empty()) {
+        run.firstLineMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      }
+      run.lines.push_back(pending.substr(0, nl));
+    }
+  }
+  close(out[0]);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    run.error = "the client did not end in time";
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) run.error = "the client failed";
+  return run;
+}
+
+// The number after the word `key` in the probe's lines, or -1.
+double probeValue(const ProbeRun& run, const std::string& key) {
+  for (const auto& line : run.lines) {
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+      double v = 0;
+      if (w == key && words >> v) return v;
+    }
+  }
+  return -1;
+}
+
+// In this process: SDL video up, the window and renderer opened, the client
+// core built and its first frame presented. As a process of its own (the
+// client's real start): from starting the client's executable, its libraries
+// loaded and SDL set up, to its first frame presented.
 void BM_StartToFirstFrame(benchmark::State& state) {
   std::string label;
   double first = 0;
+  double processMs = 0;
+  int processRuns = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -108,10 +213,18 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       label = rendererName(*video);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ProbeRun run = runProbe({"first-frame"}, std::chrono::seconds(10));
+    if (!run.error.empty() || run.lines.empty()) {
+      state.SkipWithError(run.error.empty() ? "the client showed no frame" : run.error.c_str());
+      return;
+    }
+    processMs += run.firstLineMs;
+    ++processRuns;
   }
   state.SetLabel(label);
   // The first start also loads the renderer's libraries, as a real start does.
   state.counters["first_start_ms"] = first;
+  state.counters["process_start_to_first_frame_ms"] = processMs / processRuns;
   state.counters["goal_ms"] = 50;
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -123,7 +236,8 @@ void BM_CpuPerDrawnFrameL4P3(benchmark::State& state) {
   std::string error;
   auto& s = w.session;
   auto& video = w.video;
-  if (!s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
+  // As the student sees it: the word game on, its letters, slots and timer.
+  if (!s.toUnitMenu(&error) || !s.load("L4P3", &error) || !s.toBusiestFrame(150, 340, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -136,6 +250,8 @@ void BM_CpuPerDrawnFrameL4P3(benchmark::State& state) {
   }
   state.counters["cpu_ms_per_frame"] = 1000.0 * (cpuSeconds() - cpu0) / static_cast<double>(frames);
   state.counters["goal_ms"] = 1.5;
+  state.counters["page_frame"] = s.busiestFrame();
+  state.counters["objects_shown"] = benchsession::shownObjects(s.stage());
   state.SetLabel(rendererName(*video));
 }
 BENCHMARK(BM_CpuPerDrawnFrameL4P3)->Unit(benchmark::kMillisecond);
@@ -176,28 +292,67 @@ void BM_IdleAfterOpening(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// PSS of this process with the window's renderer: at the login screen, and
-// with L4P3 loaded and drawn (the simulator's threads are in the figure too).
-void BM_PssLoginAndL4P3(benchmark::State& state) {
-  WindowedClient w;
-  if (!w.open(state)) return;
+// A question screen of an evaluation waiting on the student, in the client's
+// own process (the window client against the simulator in this process),
+// for 3 s once a second has passed there: its stopwatch runs every frame,
+// nothing shown changes. Arg: 1 evaluation 1 (its 14 typed answers on one
+// screen), 3 evaluation 3 (its first choice question).
+void BM_StillEvaluationQuestion(benchmark::State& state) {
   std::string error;
-  auto& s = w.session;
-  auto& video = w.video;
+  auto sim = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, &error);
+  if (!sim) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const std::string id = "evaluacion" + std::to_string(state.range(0));
+  const content::AssessmentRow& row = *content::assessmentByRuta("U4/" + id);
+  const rt::Frame screen = row.answerScreen ? row.answerScreen : row.firstShow;
   for (auto _ : state) {
-    video->present(s.stage());
-    state.counters["pss_login_mb"] = benchsession::pssKb() / 1024.0;
-    if (!s.toUnitMenu(&error) || !s.load("L4P3", &error)) {
-      state.SkipWithError(error.c_str());
+    ProbeRun run = runProbe({"still", sim->discoveryUrl(), std::string(SIM_CERT_DIR) + "/ca.pem", id,
+                             std::to_string(screen), "3"},
+                            std::chrono::seconds(60));
+    double ms = probeValue(run, "still_ms");
+    if (!run.error.empty() || ms <= 0) {
+      state.SkipWithError(run.error.empty() ? "the client did not reach the question" : run.error.c_str());
       return;
     }
-    video->present(s.stage());
-    state.counters["pss_l4p3_mb"] = benchsession::pssKb() / 1024.0;
+    state.counters["cpu_pct"] = 100.0 * probeValue(run, "cpu_ms") / ms;
+    state.counters["cpu_goal_pct"] = 0.3;
+    state.counters["draws_per_s"] = 1000.0 * probeValue(run, "draws") / ms;
+    state.counters["draws_goal_per_s"] = 1;
+  }
+  state.SetLabel(id + ", client process, " + videoDriverName());
+}
+BENCHMARK(BM_StillEvaluationQuestion)->Arg(1)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// PSS of the client's own process (the window client against the simulator
+// in this process): at the login screen, and with L4P3 on the busiest frame
+// of its word game, found first on a headless client here.
+void BM_PssLoginAndL4P3(benchmark::State& state) {
+  benchsession::ClientSession s;
+  std::string error;
+  if (!s.start(&error) || !s.toUnitMenu(&error) || !s.load("L4P3", &error) || !s.toBusiestFrame(150, 340, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    ProbeRun run = runProbe({"pss", s.discoveryUrl(), std::string(SIM_CERT_DIR) + "/ca.pem", "L4P3",
+                             std::to_string(s.busiestFrame()), std::to_string(s.busiestObjects())},
+                            std::chrono::seconds(120));
+    double login = probeValue(run, "pss_login_kb");
+    double page = probeValue(run, "pss_content_kb");
+    if (!run.error.empty() || login < 0 || page < 0) {
+      state.SkipWithError(run.error.empty() ? "the client did not reach L4P3" : run.error.c_str());
+      return;
+    }
+    state.counters["pss_login_mb"] = login / 1024.0;
+    state.counters["pss_l4p3_mb"] = page / 1024.0;
   }
   state.counters["goal_mb"] = 25;
-  state.SetLabel(rendererName(*video));
+  state.counters["page_frame"] = s.busiestFrame();
+  state.SetLabel("client process, " + videoDriverName());
 }
-BENCHMARK(BM_PssLoginAndL4P3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PssLoginAndL4P3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 template <class T>
 T* placeAt(rt::Container& in, rt::Rect box, double x, double y) {

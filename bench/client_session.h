@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/shown_objects.h"
 #include "shell/shell.h"
 #include "tools/drive/runner.h"
 #include "tools/platform-sim/platform_sim.h"
@@ -47,6 +48,7 @@ class ClientSession {
   // Loads content `id` of unit 4 ("L1P3") as a lesson button does and steps
   // until its main timeline stands on the loader (its frame 1 has run).
   bool load(const std::string& id, std::string* error) {
+    loadedId_ = id;
     drive::openAsModuleButton(*client_->core().shell(), "U4/" + id);
     // The page under the loader goes first; then the new one appears.
     rt::Ref<rt::Clip> before = loaded_;
@@ -63,7 +65,37 @@ class ClientSession {
   // The content's main timeline shown by the last load, nullptr once gone.
   rt::Clip* page() const { return loaded_.get(); }
 
+  // Plays the loaded page on (its timers and waits as the student meets
+  // them, nobody pressing anything) to the frame between `first` and `last`
+  // that shows the most objects, and leaves it standing there: the page
+  // is loaded again and played to that frame's first showing.
+  bool toBusiestFrame(rt::Frame first, rt::Frame last, std::string* error) {
+    const std::string id = loadedId_;
+    rt::Frame best = 0;
+    int most = -1;
+    playThrough(first, last, [&](rt::Frame f) {
+      if (int n = shownObjects(stage()); n > most) {
+        most = n;
+        best = f;
+      }
+      return false;
+    });
+    if (best == 0) return ok(false, id + " never reached frame " + std::to_string(first), error);
+    if (!load(id, error)) return false;
+    bool there = playThrough(first, last, [&](rt::Frame f) { return f == best && shownObjects(stage()) == most; });
+    if (!there) return ok(false, id + " did not come back to frame " + std::to_string(best), error);
+    if (rt::Clip* p = page()) p->stop();
+    busiest_ = best;
+    busiestObjects_ = most;
+    return true;
+  }
+  // The frame toBusiestFrame() left the page on, and the objects it shows.
+  rt::Frame busiestFrame() const { return busiest_; }
+  int busiestObjects() const { return busiestObjects_; }
+
   rt::Stage& stage() { return client_->stage(); }
+  // The simulator's discovery address.
+  std::string discoveryUrl() const { return sim_->discoveryUrl(); }
   rt::MainLoop& loop() { return client_->loop(); }
   rt::Driver& drive() { return client_->driver(); }
   int frame() { return drive().frame("shell"); }
@@ -86,6 +118,18 @@ class ClientSession {
     }
     return pred();
   }
+  // Steps frames while the page stands between `first` and `last` (from
+  // wherever it is before `first`), calling at(frame) after each step in
+  // that span until it returns true. False when it never did.
+  bool playThrough(rt::Frame first, rt::Frame last, const std::function<bool(rt::Frame)>& at) {
+    for (int i = 0; i < 20000; ++i) {
+      rt::Clip* p = page();
+      if (!p || p->currentFrame() > last) return false;
+      if (p->currentFrame() >= first && at(p->currentFrame())) return true;
+      drive().frames(1);
+    }
+    return false;
+  }
   static bool ok(bool good, const std::string& why, std::string* error) {
     if (!good && error) *error = why;
     return good;
@@ -94,6 +138,9 @@ class ClientSession {
   std::unique_ptr<sim::PlatformSim> sim_;
   std::unique_ptr<drive::HeadlessClient> client_;
   rt::Ref<rt::Clip> loaded_;
+  std::string loadedId_;
+  rt::Frame busiest_ = 0;
+  int busiestObjects_ = 0;
 };
 
 // Proportional set size of this process in kB (Linux), 0 when unknown.

@@ -32,7 +32,6 @@ void guarded(std::string_view where, const std::function<void()>& fn) {
 
 // Runs deferred actions (which may defer more) and then destroys the dead.
 void flush() {
-  if (!deferred.empty() || !graveyard.empty()) changes::markDisplay();
   while (!deferred.empty() || !graveyard.empty()) {
     while (!deferred.empty()) {
       std::vector<std::function<void()>> now;
@@ -55,21 +54,15 @@ void flush() {
 }  // namespace
 
 void dispatch(std::string_view where, const std::function<void()>& fn) {
-  changes::markDisplay();
-  dispatchTimeline(where, fn);
-}
-
-void dispatchNamed(const std::function<std::string()>& where, const std::function<void()>& fn) {
-  changes::markDisplay();
   ++depth;
-  guardedAs(where, fn);
+  guarded(where, fn);
   --depth;
   if (depth == 0) flush();
 }
 
-void dispatchTimeline(std::string_view where, const std::function<void()>& fn) {
+void dispatchNamed(const std::function<std::string()>& where, const std::function<void()>& fn) {
   ++depth;
-  guarded(where, fn);
+  guardedAs(where, fn);
   --depth;
   if (depth == 0) flush();
 }

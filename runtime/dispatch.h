@@ -14,18 +14,14 @@ namespace rt {
 
 class DisplayObject;
 
-// Runs fn as a guarded step. Nested calls join the outer step. Counts as a
-// change of what is shown (changes::display()), since fn may change anything.
+// Runs fn as a guarded step. Nested calls join the outer step. A step is no
+// change of what is shown by itself: what fn changes counts itself
+// (changes::display()).
 void dispatch(std::string_view where, const std::function<void()>& fn);
 
 // dispatch() for a step whose name is made only when it is needed (to log
 // an exception).
 void dispatchNamed(const std::function<std::string()>& where, const std::function<void()>& fn);
-
-// The same guarded step for moving a timeline on: it does not count as a
-// change by itself; what it changes counts (children made or removed, frame
-// scripts run, which are steps of their own).
-void dispatchTimeline(std::string_view where, const std::function<void()>& fn);
 
 // Runs `action` when the outermost step returns (at once when no step runs).
 // Actions run in the order they were deferred, each guarded.

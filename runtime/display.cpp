@@ -62,6 +62,7 @@ std::uint64_t structureCount = 0;
 std::uint64_t listenerCount = 0;
 std::uint64_t listenerObjects = 0;
 std::uint64_t displayCount = 0;
+std::uint64_t pointerTargetCount = 0;
 }  // namespace
 
 std::uint64_t structure() { return structureCount; }
@@ -69,6 +70,8 @@ std::uint64_t frameListeners() { return listenerCount; }
 std::uint64_t frameListenerObjects() { return listenerObjects; }
 std::uint64_t display() { return displayCount; }
 void markDisplay() { ++displayCount; }
+std::uint64_t pointerTargets() { return pointerTargetCount; }
+void markPointerTargets() { ++pointerTargetCount; }
 
 namespace {
 void structureChanged() {
@@ -155,11 +158,13 @@ bool DisplayObject::visibleOnStage() const {
 void DisplayObject::addListener(Event event, std::string_view key, Handler handler) {
   if (hasListener(event, key)) return;
   listeners_.push_back({event, std::string(key), std::make_shared<Handler>(std::move(handler))});
+  changes::markPointerTargets();
   if (event == Event::EnterFrame) changes::frameListenerAdded(frameListeners_);
 }
 
 void DisplayObject::removeListener(Event event, std::string_view key) {
   auto removed = std::erase_if(listeners_, [&](const Listener& l) { return l.event == event && l.key == key; });
+  if (removed > 0) changes::markPointerTargets();
   if (event == Event::EnterFrame) changes::frameListenersRemoved(frameListeners_, static_cast<int>(removed));
 }
 
@@ -227,6 +232,8 @@ DisplayObject* Container::addAt(std::unique_ptr<DisplayObject> child, int index)
 bool Container::setChildIndex(DisplayObject* child, int index) {
   int from = indexOf(child);
   if (from < 0) return false;
+  // A move to where it already stands changes nothing.
+  if (std::clamp(index, 0, numChildren() - 1) == from) return true;
   auto owned = std::move(children_[static_cast<size_t>(from)]);
   children_.erase(children_.begin() + from);
   index = std::clamp(index, 0, numChildren());

@@ -37,6 +37,7 @@ struct Rect {
   // The smallest rect holding both; an empty side is ignored.
   Rect unite(const Rect& o) const;
   Rect translated(double dx, double dy) const { return {x + dx, y + dy, w, h}; }
+  bool operator==(const Rect&) const = default;
 };
 
 enum class Event {
@@ -64,11 +65,18 @@ std::uint64_t structure();
 std::uint64_t frameListeners();
 // Objects that hold at least one per-frame listener, anywhere.
 std::uint64_t frameListenerObjects();
-// Counts anything that may have changed what is shown: every guarded step
-// that may run code (see dispatch.h), every change of children, a drag's
-// move. Equal counts mean nothing drawn has changed.
+// Counts changes of what is shown: every change of children, and every
+// setter of something drawn (position, box, visibility, text, a button held
+// down, the focused field) that gives a new value; setting the value already
+// held counts nothing, and running code counts nothing by itself. Equal
+// counts mean nothing drawn has changed.
 std::uint64_t display();
 void markDisplay();
+// Counts changes of what takes the pointer beyond what is shown: handlers
+// added or removed, the pointer or the pointing hand switched on or off.
+// With display() it tells when the pointer's look may have changed.
+std::uint64_t pointerTargets();
+void markPointerTargets();
 }  // namespace changes
 
 class DisplayObject {
@@ -107,28 +115,46 @@ class DisplayObject {
   double x() const { return x_; }
   double y() const { return y_; }
   void setPosition(double x, double y) {
+    if (x == x_ && y == y_) return;
     x_ = x;
     y_ = y;
+    changes::markDisplay();
   }
   Point stagePosition() const;
 
   // The object's own box, relative to its origin (art, text or hit area).
   const Rect& box() const { return box_; }
-  void setBox(Rect box) { box_ = box; }
+  void setBox(Rect box) {
+    if (box == box_) return;
+    box_ = box;
+    changes::markDisplay();
+  }
   // Own box united with every visible descendant's, in stage coordinates.
   virtual Rect stageBounds() const;
 
   bool visible() const { return visible_; }
-  void setVisible(bool visible) { visible_ = visible; }
+  void setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    changes::markDisplay();
+  }
   // True when it and all its ancestors are visible.
   bool visibleOnStage() const;
 
   // When off, the object and everything below it ignore the pointer.
   bool pointerEnabled() const { return pointerEnabled_; }
-  void setPointerEnabled(bool enabled) { pointerEnabled_ = enabled; }
+  void setPointerEnabled(bool enabled) {
+    if (enabled == pointerEnabled_) return;
+    pointerEnabled_ = enabled;
+    changes::markPointerTargets();
+  }
   // When off, hovering it does not show the pointing hand.
   bool handCursor() const { return handCursor_; }
-  void setHandCursor(bool hand) { handCursor_ = hand; }
+  void setHandCursor(bool hand) {
+    if (hand == handCursor_) return;
+    handCursor_ = hand;
+    changes::markPointerTargets();
+  }
 
   // Registers `handler` under `key` for `event`. Registering a key that the
   // object already holds for that event changes nothing.
@@ -175,6 +201,9 @@ class DisplayObject {
 };
 
 // A filled box with an optional caption or image: the simple art of content.
+// Note: its look (fill, caption, image, ...) is set while it is made, before
+// it is placed; once it is on the display, a change of look is drawn only
+// after changes::markDisplay().
 class Shape : public DisplayObject {
  public:
   Shape() : DisplayObject(Kind::Shape) {}
@@ -188,7 +217,8 @@ class Shape : public DisplayObject {
   std::string image;  // content-relative image file, "" for none
 };
 
-// A push button: a box with a caption; press shows it held down.
+// A push button: a box with a caption; press shows it held down. Note: its
+// look is set as a Shape's is, before it is placed.
 class Button : public DisplayObject {
  public:
   Button() : DisplayObject(Kind::Button) {}
@@ -197,7 +227,16 @@ class Button : public DisplayObject {
   std::uint32_t captionColor = 0x000000;
   int captionSize = 16;
   std::string image;
-  bool held = false;  // the pointer is down on it
+  // The pointer is down on it (drawn pressed).
+  bool held() const { return held_; }
+  void setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    changes::markDisplay();
+  }
+
+ private:
+  bool held_ = false;
 };
 
 class Container : public DisplayObject {

@@ -31,6 +31,7 @@ struct StyledText {
   std::vector<TextRun> runs;
   // The text without markup: runs joined, line breaks as "\n".
   std::string plain() const;
+  bool operator==(const StyledText&) const = default;
 };
 
 // Parses `html` with `base` as the style outside any tag. Never fails:

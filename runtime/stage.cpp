@@ -97,7 +97,7 @@ bool Stage::tick() {
     Clip* clip = sameShape ? clips[i].clip : clips[i].ref.get();
     if (!clip || !clip->isPlaying() || clip->lastEnteredTick() == tickSerial_) continue;
     if (!sameShape && clip->stage() != this) continue;
-    dispatchTimeline("tick", [clip] { clip->advance(); });
+    dispatch("tick", [clip] { clip->advance(); });
     // A script may have set the frame rate to 0: the rest of this frame still
     // moves, as the display frame had begun.
   }
@@ -161,7 +161,7 @@ void Stage::pointerDown(Point p) {
     pressed_ = Ref<DisplayObject>(hit);
     auto* field = dynamic_cast<TextField*>(hit);
     setFocus(field && field->input ? field : nullptr);
-    if (auto* button = dynamic_cast<Button*>(hit)) button->held = true;
+    if (auto* button = dynamic_cast<Button*>(hit)) button->setHeld(true);
     if (!hit) return;
     bubble(hit, {Event::Press, Ref<DisplayObject>(hit), p, false});
   });
@@ -170,7 +170,6 @@ void Stage::pointerDown(Point p) {
 void Stage::pointerMove(Point p) {
   pointer_ = p;
   if (DisplayObject* d = drag_.get()) {
-    changes::markDisplay();
     Point parentAt = d->parent() ? d->parent()->stagePosition() : Point{};
     d->setPosition(p.x - parentAt.x - dragOffset_.x, p.y - parentAt.y - dragOffset_.y);
   }
@@ -181,7 +180,7 @@ void Stage::pointerUp(Point p) {
   dispatch("release", [&] {
     DisplayObject* pressed = pressed_.get();
     pressed_ = {};
-    if (auto* button = dynamic_cast<Button*>(pressed)) button->held = false;
+    if (auto* button = dynamic_cast<Button*>(pressed)) button->setHeld(false);
     if (!pressed) return;
     DisplayObject* hit = hitTest(p);
     bool over = within(hit, pressed) || pressed->DisplayObject::stageBounds().contains(p);
@@ -191,7 +190,12 @@ void Stage::pointerUp(Point p) {
   });
 }
 
-void Stage::setFocus(TextField* field) { focus_ = Ref<TextField>(field); }
+void Stage::setFocus(TextField* field) {
+  if (field == focus_.get()) return;
+  // The focused input field shows its caret.
+  focus_ = Ref<TextField>(field);
+  changes::markDisplay();
+}
 
 void Stage::textInput(std::string_view utf8) {
   TextField* field = focus_.get();

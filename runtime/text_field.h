@@ -18,6 +18,8 @@ class TextField : public DisplayObject {
 
   // Plain text. For an HTML field, the text without markup.
   const std::string& text() const { return text_; }
+  // Setting what the field already shows (the same text in the same style)
+  // changes nothing, not even changes::display().
   void setText(std::string_view text);
   // Renders `html` through the safe subset; text() becomes its plain text.
   void setHtmlText(std::string_view html);
@@ -25,6 +27,8 @@ class TextField : public DisplayObject {
   // The styled runs to draw: one run of the base style for plain text.
   const StyledText& styled() const { return styled_; }
 
+  // Note: the switches and the base style below are set while the field is
+  // made, before it is placed (a Shape's look is set the same way).
   // Input fields take focus on press and accept typed text.
   bool input = false;
   // Shows bullets instead of the text.

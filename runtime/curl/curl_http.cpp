@@ -140,6 +140,8 @@ bool CurlHttp::startTransfer(const HttpTransferRequest& request) {
 void CurlHttp::cancelTransfer(std::uint64_t id) { impl_->drop(id); }
 
 void CurlHttp::pump() {
+  // Nothing in flight: nothing to move or to hand over.
+  if (impl_->transfers.empty()) return;
   int running = 0;
   curl_multi_perform(impl_->multi, &running);
   int queued = 0;

@@ -399,10 +399,10 @@ void SdlPainter::drawObject(DisplayObject& obj, double originX, double originY, 
     }
     case DisplayObject::Kind::Button: {
       auto& b = static_cast<Button&>(obj);
-      drawBox(r, b.held ? darker(b.fill, 0.8) : b.fill, box);
+      drawBox(r, b.held() ? darker(b.fill, 0.8) : b.fill, box);
       drawImage(obj, b.image, r, box);
-      drawOutline(r, b.held ? 0x404040 : 0x808080, box);
-      drawCaption(b.caption, b.captionColor, b.captionSize, false, r, b.held ? 1 : 0, box);
+      drawOutline(r, b.held() ? 0x404040 : 0x808080, box);
+      drawCaption(b.caption, b.captionColor, b.captionSize, false, r, b.held() ? 1 : 0, box);
       break;
     }
     case DisplayObject::Kind::Text: {

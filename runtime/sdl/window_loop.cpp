@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace rt::sdl {
 
@@ -34,6 +35,14 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
   bool sleepWait = waitsBySleeping();
   bool dirty = true;
   std::uint64_t shown = 0;
+  // The pointer's look is found again only when something it depends on
+  // has changed: the pointer, what is shown, what takes the pointer, or the
+  // stage's own cursor.
+  bool cursorKnown = false;
+  Point cursorAt;
+  std::uint64_t cursorShown = 0;
+  std::uint64_t cursorTargets = 0;
+  std::string cursorSetting;
   while (!exit.requested()) {
     std::uint64_t now = clock.millis();
     if (options.stopAfterMs && now >= options.stopAfterMs) break;
@@ -71,15 +80,26 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
     ++stats.steps;
     if (loop.step(clock.millis())) ++stats.ticks;
     input.syncTextInput(stage, video.inputBox());
-    video.showCursor(stage.effectiveCursor());
-    // Everything that can change what is shown counts itself (guarded steps,
-    // changes of children, a drag's move).
+    Point at = stage.pointer();
+    if (!cursorKnown || at.x != cursorAt.x || at.y != cursorAt.y || cursorShown != changes::display() ||
+        cursorTargets != changes::pointerTargets() || cursorSetting != stage.cursor()) {
+      video.showCursor(stage.effectiveCursor());
+      cursorKnown = true;
+      cursorAt = at;
+      cursorShown = changes::display();
+      cursorTargets = changes::pointerTargets();
+      cursorSetting = stage.cursor();
+    }
+    // Everything that changes what is shown counts itself (changes of
+    // children, setters given a new value); a step that ran code but changed
+    // nothing drawn leaves the picture as it is.
     std::uint64_t changes = changes::display();
     if (dirty || changes != shown) {
       video.present(stage);
       shown = changes::display();
       dirty = false;
       ++stats.draws;
+      if (options.afterDraw) options.afterDraw();
     }
   }
   return stats;

@@ -6,6 +6,7 @@
 // wake-ups a second and no drawing.
 
 #include <cstdint>
+#include <functional>
 
 #include "runtime/main_loop.h"
 #include "runtime/sdl/services.h"
@@ -16,6 +17,8 @@ namespace rt::sdl {
 struct WindowLoopOptions {
   // Ends the run after this many milliseconds of the clock (0: only on exit).
   std::uint64_t stopAfterMs = 0;
+  // Called after each picture the window presents (none when empty).
+  std::function<void()> afterDraw = nullptr;
 };
 
 struct WindowLoopStats {

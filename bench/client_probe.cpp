@@ -1,0 +1,172 @@
+#include "bench/client_probe.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+#include "bench/shown_objects.h"
+#include "shell/shell.h"
+#include "tools/drive/runner.h"
+
+namespace probe {
+
+namespace {
+
+// The opening and the content are played at this rate until what is measured
+// stands; the display's own rate is put back then.
+constexpr double kFastFrameRate = 10000;
+
+long pssKb() {
+  std::ifstream in("/proc/self/smaps_rollup");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("Pss:", 0) == 0) return std::atol(line.c_str() + 4);
+  }
+  return 0;
+}
+
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+bool shown(rt::Stage& stage, const std::string& path) {
+  rt::DisplayObject* obj = rt::findPath(stage, path);
+  return obj && obj->visibleOnStage();
+}
+
+// A student's press and release at the centre of the named object.
+bool click(rt::Stage& stage, const std::string& path) {
+  if (!shown(stage, path)) return false;
+  rt::Rect b = rt::findPath(stage, path)->DisplayObject::stageBounds();
+  rt::Point at{b.x + b.w / 2, b.y + b.h / 2};
+  stage.pointerDown(at);
+  stage.pointerUp(at);
+  return true;
+}
+
+bool type(rt::Stage& stage, const std::string& path, const std::string& text) {
+  if (!click(stage, path)) return false;
+  stage.textInput(text);
+  return true;
+}
+
+rt::Clip* clipAt(rt::Stage& stage, const std::string& path) {
+  return dynamic_cast<rt::Clip*>(rt::findPath(stage, path));
+}
+
+// What the probe has seen and counted, shared by its poller and the loop's
+// after-draw hook.
+struct Progress {
+  int step = 0;
+  int draws = 0;
+  int settled = 0;
+  double since = 0;
+  double cpuSince = 0;
+  int drawsSince = 0;
+};
+
+}  // namespace
+
+Plan planFrom(int argc, char** argv, app::CoreConfig& config) {
+  Plan plan;
+  if (argc > 1) plan.mode = argv[1];
+  if ((plan.mode == "pss" || plan.mode == "still") && argc > 6) {
+    config.discoveryUrl = argv[2];
+    rt::HttpOptions http;
+    http.caFile = argv[3];
+    config.http = http;
+    plan.content = argv[4];
+    plan.frame = std::atoi(argv[5]);
+    plan.amount = std::atoi(argv[6]);
+  }
+  return plan;
+}
+
+rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::ClientCore& core,
+                                  rt::sdl::SdlExit& exit) {
+  rt::sdl::WindowLoopOptions options;
+  if (plan.mode == "first-frame") {
+    options.afterDraw = [&exit] {
+      if (exit.requested()) return;
+      say("first frame");
+      exit.quit();
+    };
+    return options;
+  }
+  if (plan.content.empty()) return options;
+  auto seen = std::make_shared<Progress>();
+  options.afterDraw = [seen] { ++seen->draws; };
+  rt::Stage& stage = loop.stage();
+  stage.setFrameRate(kFastFrameRate);
+  loop.addPoller([&stage, &core, &exit, plan, seen] {
+    shell::Shell* shell = core.shell();
+    Progress& p = *seen;
+    if (!shell || exit.requested()) return;
+    const std::string root = "shell.loader." + plan.content;
+    switch (p.step) {
+      case 0:  // the login screen
+        if (shell->timeline().currentFrame() != shell::kFrameLogin || !shown(stage, "shell.login_btn")) return;
+        if (plan.mode == "pss") say("pss_login_kb " + std::to_string(pssKb()));
+        if (type(stage, "shell.user", "ana") && type(stage, "shell.pass", "ana2024") &&
+            click(stage, "shell.login_btn")) {
+          ++p.step;
+        }
+        return;
+      case 1:  // the main screen
+        if (shell->timeline().currentFrame() == shell::kFrameMain && click(stage, "shell.btn_unidad.btn_press")) {
+          ++p.step;
+        }
+        return;
+      case 2:  // the lesson list
+        if (rt::Clip* list = clipAt(stage, "shell.loading_lecciones_mc"); !list || list->currentFrame() != 2) return;
+        drive::openAsModuleButton(*shell, "U4/" + plan.content);
+        ++p.step;
+        return;
+      case 3: {  // the content on its frame
+        rt::Clip* c = clipAt(stage, root);
+        if (!c || c->currentFrame() != plan.frame) return;
+        if (plan.mode == "pss" && benchsession::shownObjects(stage) < plan.amount) return;
+        if (plan.mode == "still" && c->isPlaying()) return;
+        stage.setFrameRate(rt::kDefaultFrameRate);
+        p.since = nowMs();
+        ++p.step;
+        return;
+      }
+      case 4:  // a few frames (pss) or a second (still) at the display's rate
+        if (plan.mode == "pss") {
+          if (++p.settled < 12) return;
+          say("pss_content_kb " + std::to_string(pssKb()));
+          exit.quit();
+          return;
+        }
+        if (nowMs() - p.since < 1000) return;
+        p.since = nowMs();
+        p.cpuSince = cpuMs();
+        p.drawsSince = p.draws;
+        ++p.step;
+        return;
+      default:  // still: the measured stretch
+        if (nowMs() - p.since < plan.amount * 1000.0) return;
+        say("still_ms " + std::to_string(nowMs() - p.since) + " draws " + std::to_string(p.draws - p.drawsSince) +
+            " cpu_ms " + std::to_string(cpuMs() - p.cpuSince));
+        exit.quit();
+    }
+  });
+  return options;
+}
+
+}  // namespace probe
