@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/client_core.h"
@@ -67,8 +68,10 @@ int main([[maybe_unused]] int argc, char** argv) {
   const app::ShippedFiles files = app::shippedFilesBeside(base);
   SDL_free(base);
   app::CoreConfig config = app::shippedConfig(files);
+  std::filesystem::path sounds = files.sounds;
 #ifdef CLIENT_BENCH_PROBE
   const probe::Plan plan = probe::planFrom(argc, argv, config);
+  if (!plan.sounds.empty()) sounds = plan.sounds;
 #endif
   std::string error;
   auto video = rt::sdl::SdlVideo::open("Unit 4", &error);
@@ -79,8 +82,13 @@ int main([[maybe_unused]] int argc, char** argv) {
   }
   video->painter().setAssetRoot(config.assetRoot);
   {
-    rt::sdl::SdlAudio audio(files.sounds);
+    rt::sdl::SdlAudio audio(sounds);
+#ifdef CLIENT_BENCH_PROBE
+    benchsounds::CountedStarts counted(audio);
+    rt::Mixer mixer(counted);
+#else
     rt::Mixer mixer(audio);
+#endif
     rt::sdl::SdlClock clock;
     rt::sdl::LocalCalendar calendar;
     rt::sdl::SdlUrlOpener opener;
@@ -93,7 +101,7 @@ int main([[maybe_unused]] int argc, char** argv) {
     probe::watchForLogin(loop, *core, files, exit);
 #endif
 #ifdef CLIENT_BENCH_PROBE
-    options = probe::follow(plan, loop, *core, exit);
+    options = probe::follow(plan, loop, *core, exit, counted);
 #endif
     rt::sdl::runWindowLoop(*video, loop, clock, exit, options);
     core.reset();

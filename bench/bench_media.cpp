@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/studio_dialogue.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/presentation/presentation.h"
 #include "runtime/clip.h"
@@ -232,11 +233,8 @@ void playDialogue(benchmark::State& state, const std::filesystem::path& dir) {
   state.counters["goal_restart_ms"] = 1;
 }
 
-struct DialogueDir {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("bench_media_dialogue_" + std::to_string(::getpid()));
-  DialogueDir() { std::filesystem::create_directories(dir); }
-  ~DialogueDir() { std::filesystem::remove_all(dir); }
+struct DialogueDir : benchsounds::TempDir {
+  DialogueDir() : TempDir("bench_media_dialogue") {}
 };
 
 struct WavRow {
@@ -284,39 +282,15 @@ void BM_DialogueOggLyingAboutItsLength(benchmark::State& state) {
 }
 BENCHMARK(BM_DialogueOggLyingAboutItsLength)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The SDL backend with its starts counted.
-class CountedStarts final : public rt::AudioBackend {
- public:
-  explicit CountedStarts(rt::AudioBackend& to) : to_(to) {}
-  std::uint32_t start(std::string_view sound, int offsetMs, bool loop) override {
-    ++starts;
-    return to_.start(sound, offsetMs, loop);
-  }
-  void stop(std::uint32_t handle) override { to_.stop(handle); }
-  bool sounding(std::uint32_t handle) const override { return to_.sounding(handle); }
-  void setGain(double gain) override { to_.setGain(gain); }
-  std::optional<int> playedMs(std::uint32_t handle) const override { return to_.playedMs(handle); }
-  void release(std::string_view sound) override { to_.release(sound); }
-  int starts = 0;
-
- private:
-  rt::AudioBackend& to_;
-};
-
 void BM_L1P2WithA24BitDialogueOnTheDevice(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  DialogueDir d;
-  std::filesystem::copy(CLIENT_SOUND_DIR, d.dir, std::filesystem::copy_options::recursive);
-  std::filesystem::remove(d.dir / "placeholder/L1P2_dialogo.ogg");
-  const double step = 2 * 3.14159265358979 * 440 / kRate;
-  gensounds::writeWav(d.dir / "placeholder/L1P2_dialogo.wav", {gensounds::WavEncoding::kPcm, 24, 2, kRate}, 300LL * kRate,
-                      [&](std::int64_t i, int) { return 0.5 * std::sin(step * static_cast<double>(i % kRate)); });
+  benchsounds::StudioDialogue d(CLIENT_SOUND_DIR, "bench_media_dialogue");
   for (auto _ : state) {
-    rt::sdl::SdlAudio device(d.dir, {.rate = kRate, .device = true});
-    CountedStarts counted(device);
+    rt::sdl::SdlAudio device(d.dir(), {.rate = kRate, .device = true});
+    benchsounds::CountedStarts counted(device);
     rt::Mixer mixer(counted);
     rt::ManualClock clock;
     rt::Scheduler scheduler{clock};

@@ -12,6 +12,9 @@
 //    pictures a second and CPU as % of one core (aims: 1 a second, 0.3 %);
 //  - PSS of the client's own process at the login screen and with L4P3 on
 //    its busiest frame (aim: 25 MB);
+//  - L1P2 in the client's own process with a five-minute 24-bit WAV as its
+//    dialogue, on the disk audio driver: frames a second, the longest frame
+//    and the sound starts in 200 frames (aims: 24, 60 ms, 3);
 //  - a page-sized frame on an off-screen canvas, for comparison.
 
 #include <benchmark/benchmark.h>
@@ -23,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -33,6 +37,7 @@
 
 #include "app/client_core.h"
 #include "bench/client_session.h"
+#include "bench/studio_dialogue.h"
 #include "content/assessments.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
@@ -113,7 +118,9 @@ struct ProbeRun {
   std::string error;  // empty when it ran and ended by itself
 };
 
-ProbeRun runProbe(const std::vector<std::string>& args, std::chrono::milliseconds bound) {
+// `env` ("NAME=value") is the environment of this process with those set.
+ProbeRun runProbe(const std::vector<std::string>& args, std::chrono::milliseconds bound,
+                  const std::vector<std::string>& env = {}) {
   ProbeRun run;
   int out[2];
   if (pipe(out) != 0) {
@@ -129,9 +136,20 @@ ProbeRun runProbe(const std::vector<std::string>& args, std::chrono::millisecond
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> vars(env);
+  for (char** e = environ; *e; ++e) {
+    const std::string var = *e;
+    const std::string name = var.substr(0, var.find('=') + 1);
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; })) {
+      vars.push_back(var);
+    }
+  }
+  std::vector<char*> envp;
+  for (auto& v : vars) envp.push_back(v.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   auto t0 = std::chrono::steady_clock::now();
-  int spawned = posix_spawn(&pid, CLIENT_BENCH_PROBE_EXE, &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, CLIENT_BENCH_PROBE_EXE, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (spawned != 0) {
@@ -180,6 +198,14 @@ double probeValue(const ProbeRun& run, const std::string& key) {
     }
   }
   return -1;
+}
+
+// The simulator on the demo data, or nullptr with the benchmark skipped.
+std::unique_ptr<sim::PlatformSim> demoPlatform(benchmark::State& state) {
+  std::string error;
+  auto sim = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, &error);
+  if (!sim) state.SkipWithError(error.c_str());
+  return sim;
 }
 
 // In this process: SDL video up, the window and renderer opened, the client
@@ -298,12 +324,8 @@ BENCHMARK(BM_IdleAfterOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->Us
 // nothing shown changes. Arg: 1 evaluation 1 (its 14 typed answers on one
 // screen), 3 evaluation 3 (its first choice question).
 void BM_StillEvaluationQuestion(benchmark::State& state) {
-  std::string error;
-  auto sim = sim::PlatformSim::startOn(SIM_DEMO_DATA, SIM_CERT_DIR, &error);
-  if (!sim) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  auto sim = demoPlatform(state);
+  if (!sim) return;
   const std::string id = "evaluacion" + std::to_string(state.range(0));
   const content::AssessmentRow& row = *content::assessmentByRuta("U4/" + id);
   const rt::Frame screen = row.answerScreen ? row.answerScreen : row.firstShow;
@@ -353,6 +375,38 @@ void BM_PssLoginAndL4P3(benchmark::State& state) {
   state.SetLabel("client process, " + videoDriverName());
 }
 BENCHMARK(BM_PssLoginAndL4P3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// L1P2 in the client's own process (the window client against the simulator
+// in this process) with its dialogue a five-minute 48 kHz stereo 24-bit WAV,
+// sounding on SDL's disk driver (which takes the mix at the device's pace and
+// writes it to nowhere): over 200 frames of the dialogue clip from when it
+// shows, its frames a second, the longest wait for its next frame and the
+// sound starts since the page was opened.
+void BM_L1P2WithA24BitDialogueInTheClient(benchmark::State& state) {
+  auto sim = demoPlatform(state);
+  if (!sim) return;
+  benchsounds::StudioDialogue sounds(CLIENT_SOUND_DIR, "bench_window_dialogue");
+  constexpr int kFrames = 200;
+  for (auto _ : state) {
+    ProbeRun run = runProbe({"dialogue", sim->discoveryUrl(), std::string(SIM_CERT_DIR) + "/ca.pem", "L1P2",
+                             std::to_string(kFrames), sounds.dir().string()},
+                            std::chrono::seconds(90), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+    const double frames = probeValue(run, "dialogue_frames");
+    const double ms = probeValue(run, "dialogue_ms");
+    if (!run.error.empty() || frames <= 0 || ms <= 0) {
+      state.SkipWithError(run.error.empty() ? "the client did not play the dialogue" : run.error.c_str());
+      return;
+    }
+    state.counters["frames_per_s"] = 1000.0 * frames / ms;
+    state.counters["worst_frame_ms"] = probeValue(run, "worst_frame_ms");
+    state.counters["sound_starts"] = probeValue(run, "sound_starts");
+  }
+  state.counters["goal_frames_per_s"] = 24;
+  state.counters["goal_frame_ms"] = 60;
+  state.counters["goal_sound_starts"] = 3;
+  state.SetLabel("client process, disk audio, " + videoDriverName());
+}
+BENCHMARK(BM_L1P2WithA24BitDialogueInTheClient)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 template <class T>
 T* placeAt(rt::Container& in, rt::Rect box, double x, double y) {

@@ -1,5 +1,6 @@
 #include "bench/client_probe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,10 @@ namespace {
 // The opening and the content are played at this rate until what is measured
 // stands; the display's own rate is put back then.
 constexpr double kFastFrameRate = 10000;
+
+// The dialogue's steps, after the lesson list.
+constexpr int kDialogueShows = 10;
+constexpr int kDialogueFrames = 11;
 
 long pssKb() {
   std::ifstream in("/proc/self/smaps_rollup");
@@ -77,6 +82,13 @@ struct Progress {
   double since = 0;
   double cpuSince = 0;
   int drawsSince = 0;
+  // dialogue: the starts counted when the content was opened, and the
+  // dialogue clip's frames as they were first seen.
+  int startsBefore = 0;
+  int firstFrame = 0;
+  int lastFrame = 0;
+  double lastAt = 0;
+  double worstMs = 0;
 };
 
 }  // namespace
@@ -84,12 +96,17 @@ struct Progress {
 Plan planFrom(int argc, char** argv, app::CoreConfig& config) {
   Plan plan;
   if (argc > 1) plan.mode = argv[1];
-  if ((plan.mode == "pss" || plan.mode == "still") && argc > 6) {
-    config.discoveryUrl = argv[2];
-    rt::HttpOptions http;
-    http.caFile = argv[3];
-    config.http = http;
-    plan.content = argv[4];
+  const bool dialogue = plan.mode == "dialogue";
+  if (!(plan.mode == "pss" || plan.mode == "still" || dialogue) || argc <= 6) return plan;
+  config.discoveryUrl = argv[2];
+  rt::HttpOptions http;
+  http.caFile = argv[3];
+  config.http = http;
+  plan.content = argv[4];
+  if (dialogue) {
+    plan.amount = std::atoi(argv[5]);
+    plan.sounds = argv[6];
+  } else {
     plan.frame = std::atoi(argv[5]);
     plan.amount = std::atoi(argv[6]);
   }
@@ -97,7 +114,7 @@ Plan planFrom(int argc, char** argv, app::CoreConfig& config) {
 }
 
 rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::ClientCore& core,
-                                  rt::sdl::SdlExit& exit) {
+                                  rt::sdl::SdlExit& exit, const benchsounds::CountedStarts& audio) {
   rt::sdl::WindowLoopOptions options;
   if (plan.mode == "first-frame") {
     options.afterDraw = [&exit] {
@@ -112,7 +129,7 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
   options.afterDraw = [seen] { ++seen->draws; };
   rt::Stage& stage = loop.stage();
   stage.setFrameRate(kFastFrameRate);
-  loop.addPoller([&stage, &core, &exit, plan, seen] {
+  loop.addPoller([&stage, &core, &exit, &audio, plan, seen] {
     shell::Shell* shell = core.shell();
     Progress& p = *seen;
     if (!shell || exit.requested()) return;
@@ -133,9 +150,36 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
         return;
       case 2:  // the lesson list
         if (rt::Clip* list = clipAt(stage, "shell.loading_lecciones_mc"); !list || list->currentFrame() != 2) return;
+        if (plan.mode == "dialogue") {
+          stage.setFrameRate(rt::kDefaultFrameRate);
+          p.startsBefore = audio.starts;
+        }
         drive::openAsModuleButton(*shell, "U4/" + plan.content);
+        p.step = plan.mode == "dialogue" ? kDialogueShows : p.step + 1;
+        return;
+      case kDialogueShows: {  // its clip shows
+        rt::Clip* c = clipAt(stage, root + ".video1");
+        if (!c || !c->visibleOnStage()) return;
+        p.firstFrame = p.lastFrame = c->currentFrame();
+        p.since = p.lastAt = nowMs();
         ++p.step;
         return;
+      }
+      case kDialogueFrames: {  // its frames as they come
+        rt::Clip* c = clipAt(stage, root + ".video1");
+        if (!c) return;
+        const double now = nowMs();
+        if (c->currentFrame() == p.lastFrame) return;
+        p.worstMs = std::max(p.worstMs, now - p.lastAt);
+        p.lastAt = now;
+        p.lastFrame = c->currentFrame();
+        if (p.lastFrame - p.firstFrame < plan.amount) return;
+        say("dialogue_frames " + std::to_string(p.lastFrame - p.firstFrame) + " dialogue_ms " +
+            std::to_string(now - p.since) + " worst_frame_ms " + std::to_string(p.worstMs) + " sound_starts " +
+            std::to_string(audio.starts - p.startsBefore));
+        exit.quit();
+        return;
+      }
       case 3: {  // the content on its frame
         rt::Clip* c = clipAt(stage, root);
         if (!c || c->currentFrame() != plan.frame) return;

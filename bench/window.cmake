@@ -9,3 +9,5 @@ set_target_properties(unit4-client-bench-probe PROPERTIES RUNTIME_OUTPUT_DIRECTO
 add_dependencies(unit4-client-bench-probe client_stage)
 add_dependencies(bench_window unit4-client-bench-probe)
 target_compile_definitions(bench_window PRIVATE CLIENT_BENCH_PROBE_EXE="$<TARGET_FILE:unit4-client-bench-probe>")
+target_compile_definitions(bench_window PRIVATE CLIENT_SOUND_DIR="${CLIENT_SOUND_DIR}")
+add_dependencies(bench_window placeholder-sounds)
