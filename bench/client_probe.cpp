@@ -113,10 +113,12 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
   rt::Stage& stage = loop.stage();
   stage.setFrameRate(kFastFrameRate);
   loop.addPoller([&stage, &core, &exit, plan, seen] {
-    shell::Shell* shell = core.shell();
     Progress& p = *seen;
-    if (!shell || exit.requested()) return;
-    const std::string root = "shell.loader." + plan.content;
+    if (exit.requested()) return;
+    // Once the content stands, the poller only watches the time: what it
+    // costs counts against the client.
+    shell::Shell* shell = p.step < 4 ? core.shell() : nullptr;
+    if (p.step < 4 && !shell) return;
     switch (p.step) {
       case 0:  // the login screen
         if (shell->timeline().currentFrame() != shell::kFrameLogin || !shown(stage, "shell.login_btn")) return;
@@ -137,7 +139,7 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
         ++p.step;
         return;
       case 3: {  // the content on its frame
-        rt::Clip* c = clipAt(stage, root);
+        rt::Clip* c = clipAt(stage, "shell.loader." + plan.content);
         if (!c || c->currentFrame() != plan.frame) return;
         if (plan.mode == "pss" && benchsession::shownObjects(stage) < plan.amount) return;
         if (plan.mode == "still" && c->isPlaying()) return;
