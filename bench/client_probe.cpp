@@ -130,10 +130,12 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
   rt::Stage& stage = loop.stage();
   stage.setFrameRate(kFastFrameRate);
   loop.addPoller([&stage, &core, &exit, &audio, plan, seen] {
-    shell::Shell* shell = core.shell();
     Progress& p = *seen;
-    if (!shell || exit.requested()) return;
-    const std::string root = "shell.loader." + plan.content;
+    if (exit.requested()) return;
+    // Once the content stands, the poller only watches the time: what it
+    // costs counts against the client.
+    shell::Shell* shell = p.step < 4 ? core.shell() : nullptr;
+    if (p.step < 4 && !shell) return;
     switch (p.step) {
       case 0:  // the login screen
         if (shell->timeline().currentFrame() != shell::kFrameLogin || !shown(stage, "shell.login_btn")) return;
@@ -158,7 +160,7 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
         p.step = plan.mode == "dialogue" ? kDialogueShows : p.step + 1;
         return;
       case kDialogueShows: {  // its clip shows
-        rt::Clip* c = clipAt(stage, root + ".video1");
+        rt::Clip* c = clipAt(stage, "shell.loader." + plan.content + ".video1");
         if (!c || !c->visibleOnStage()) return;
         p.firstFrame = p.lastFrame = c->currentFrame();
         p.since = p.lastAt = nowMs();
@@ -166,7 +168,7 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
         return;
       }
       case kDialogueFrames: {  // its frames as they come
-        rt::Clip* c = clipAt(stage, root + ".video1");
+        rt::Clip* c = clipAt(stage, "shell.loader." + plan.content + ".video1");
         if (!c) return;
         const double now = nowMs();
         if (c->currentFrame() == p.lastFrame) return;
@@ -181,7 +183,7 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
         return;
       }
       case 3: {  // the content on its frame
-        rt::Clip* c = clipAt(stage, root);
+        rt::Clip* c = clipAt(stage, "shell.loader." + plan.content);
         if (!c || c->currentFrame() != plan.frame) return;
         if (plan.mode == "pss" && benchsession::shownObjects(stage) < plan.amount) return;
         if (plan.mode == "still" && c->isPlaying()) return;

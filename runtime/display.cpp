@@ -176,17 +176,31 @@ bool DisplayObject::hasListener(Event event, std::string_view key) const {
 void DisplayObject::notify(const PointerEvent& ev) {
   // Handlers may add or remove listeners, or destroy this object: walk a copy
   // and re-check that each handler is still registered before calling it.
-  std::vector<std::shared_ptr<Handler>> now;
+  // Most objects have one handler for an event (a frame listener every
+  // frame): it is held on its own, and only the others go in a list.
+  std::shared_ptr<Handler> first;
+  std::vector<std::shared_ptr<Handler>> more;
   for (const auto& l : listeners_) {
-    if (l.event == ev.type) now.push_back(l.handler);
+    if (l.event != ev.type) continue;
+    if (first) {
+      more.push_back(l.handler);
+    } else {
+      first = l.handler;
+    }
   }
+  if (!first) return;
   Ref<DisplayObject> self(this);
-  for (const auto& h : now) {
+  auto call = [&](const std::shared_ptr<Handler>& h) {
     DisplayObject* obj = self.get();
-    if (!obj) return;
+    if (!obj) return false;
     bool still = std::any_of(obj->listeners_.begin(), obj->listeners_.end(),
                              [&](const Listener& l) { return l.handler == h; });
     if (still) (*h)(ev);
+    return true;
+  };
+  if (!call(first)) return;
+  for (const auto& h : more) {
+    if (!call(h)) return;
   }
 }
 

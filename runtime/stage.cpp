@@ -95,7 +95,8 @@ bool Stage::tick() {
   for (std::size_t i = 0; i < clips.size(); ++i) {
     bool sameShape = clipsAt_ == changes::structure();
     Clip* clip = sameShape ? clips[i].clip : clips[i].ref.get();
-    if (!clip || !clip->isPlaying() || clip->lastEnteredTick() == tickSerial_) continue;
+    // A clip of one frame has nowhere to move: it is passed over.
+    if (!clip || !clip->isPlaying() || clip->totalFrames() <= 1 || clip->lastEnteredTick() == tickSerial_) continue;
     if (!sameShape && clip->stage() != this) continue;
     dispatch("tick", [clip] { clip->advance(); });
     // A script may have set the frame rate to 0: the rest of this frame still

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/sdl/quiet_wait.h"
+
 namespace rt::sdl {
 
 namespace {
@@ -33,6 +35,7 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
   Stage& stage = loop.stage();
   SdlInput input;
   bool sleepWait = waitsBySleeping();
+  QuietWait waiter(video.window());
   bool dirty = true;
   std::uint64_t shown = 0;
   // The pointer's look is found again only when something it depends on
@@ -59,7 +62,7 @@ WindowLoopStats runWindowLoop(SdlVideo& video, MainLoop& loop, const Clock& cloc
         got = SDL_PollEvent(&e) != 0;
       }
     } else {
-      got = SDL_WaitEventTimeout(&e, static_cast<int>(wait)) != 0;
+      got = waiter.wait(e, static_cast<int>(wait));
     }
     if (got) {
       int w = 0;
