@@ -8,12 +8,12 @@
 #include "lesson/presentation/presentation.h"
 #include "lesson/written/written_pages.h"
 #include "platform/config.h"
-#include "runtime/content_file.h"
-#include "runtime/content_library.h"
+#include "runtime/content/content_file.h"
+#include "runtime/content/content_library.h"
 #include "runtime/curl/curl_http.h"
-#include "runtime/dispatch.h"
-#include "runtime/log.h"
-#include "runtime/timer.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/base/log.h"
+#include "runtime/content/timer.h"
 #include "shell/shell.h"
 
 namespace app {

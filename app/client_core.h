@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "runtime/content_registry.h"
-#include "runtime/http.h"
-#include "runtime/main_loop.h"
-#include "runtime/stage.h"
+#include "runtime/content/content_registry.h"
+#include "runtime/net/http.h"
+#include "runtime/display/main_loop.h"
+#include "runtime/display/stage.h"
 
 namespace shell {
 class Shell;

@@ -9,16 +9,11 @@
 #include <string>
 
 #include "app/client_core.h"
+#include "app/watcher.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/services.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
-#ifdef CLIENT_LOGIN_PROBE
-#include "tests/install/login_probe.h"
-#endif
-#ifdef CLIENT_BENCH_PROBE
-#include "bench/client_probe.h"
-#endif
 
 namespace {
 
@@ -41,7 +36,7 @@ int noDisplay(const char* self) {
 
 }  // namespace
 
-int main([[maybe_unused]] int argc, char** argv) {
+int main(int argc, char** argv) {
   // With no display named (the variables SDL's X11 and Wayland drivers read)
   // SDL would probe each driver, some printing complaints of their own, and
   // settle on one that shows nothing: stop before that.
@@ -69,10 +64,8 @@ int main([[maybe_unused]] int argc, char** argv) {
   SDL_free(base);
   app::CoreConfig config = app::shippedConfig(files);
   std::filesystem::path sounds = files.sounds;
-#ifdef CLIENT_BENCH_PROBE
-  const probe::Plan plan = probe::planFrom(argc, argv, config);
-  if (!plan.sounds.empty()) sounds = plan.sounds;
-#endif
+  app::Watcher& watcher = app::watcher();
+  watcher.prepare(argc, argv, config, sounds);
   std::string error;
   auto video = rt::sdl::SdlVideo::open("Unit 4", &error);
   if (!video) {
@@ -83,12 +76,7 @@ int main([[maybe_unused]] int argc, char** argv) {
   video->painter().setAssetRoot(config.assetRoot);
   {
     rt::sdl::SdlAudio audio(sounds);
-#ifdef CLIENT_BENCH_PROBE
-    benchsounds::CountedStarts counted(audio);
-    rt::Mixer mixer(counted);
-#else
-    rt::Mixer mixer(audio);
-#endif
+    rt::Mixer mixer(watcher.audio(audio));
     rt::sdl::SdlClock clock;
     rt::sdl::LocalCalendar calendar;
     rt::sdl::SdlUrlOpener opener;
@@ -96,13 +84,7 @@ int main([[maybe_unused]] int argc, char** argv) {
     rt::Stage stage({&mixer, &clock, &calendar, &opener, &exit});
     rt::MainLoop loop(stage);
     auto core = app::buildClientCore(stage, loop, config);
-    rt::sdl::WindowLoopOptions options;
-#ifdef CLIENT_LOGIN_PROBE
-    probe::watchForLogin(loop, *core, files, exit);
-#endif
-#ifdef CLIENT_BENCH_PROBE
-    options = probe::follow(plan, loop, *core, exit, counted);
-#endif
+    const rt::sdl::WindowLoopOptions options = watcher.follow(loop, *core, files, exit);
     rt::sdl::runWindowLoop(*video, loop, clock, exit, options);
     core.reset();
   }

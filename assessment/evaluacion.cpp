@@ -1,9 +1,9 @@
 #include "assessment/evaluacion.h"
 
 #include "lesson/frame/step_report.h"
-#include "runtime/log.h"
-#include "runtime/stage.h"
-#include "runtime/text_field.h"
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
+#include "runtime/display/text_field.h"
 #include "shell/app_services.h"
 #include "shell/shell.h"
 

@@ -18,8 +18,8 @@
 
 #include "content/assessments.h"
 #include "platform/soap_call.h"
-#include "runtime/content_registry.h"
-#include "runtime/services.h"
+#include "runtime/content/content_registry.h"
+#include "runtime/base/services.h"
 
 namespace assessment {
 

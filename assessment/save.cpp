@@ -5,7 +5,7 @@
 #include "assessment/evaluacion.h"
 
 #include "lesson/frame/step_report.h"
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 #include "shell/app_services.h"
 #include "shell/shell.h"
 

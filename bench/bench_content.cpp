@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/client_core.h"
-#include "runtime/content_loader.h"
-#include "runtime/html_text.h"
-#include "runtime/main_loop.h"
+#include "runtime/content/content_loader.h"
+#include "runtime/text/html_text.h"
+#include "runtime/display/main_loop.h"
 #include "shell/shell.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bench/client_session.h"
-#include "runtime/clip.h"
-#include "runtime/content_file.h"
-#include "runtime/stage.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_file.h"
+#include "runtime/display/stage.h"
 
 namespace {
 

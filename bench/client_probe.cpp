@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "bench/shown_objects.h"
 #include "shell/shell.h"
@@ -216,3 +217,31 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
 }
 
 }  // namespace probe
+
+namespace {
+
+// The benchmarks' build follows the plan of its command line and counts the
+// sound starts of the client's mixer.
+class BenchWatcher final : public app::Watcher {
+ public:
+  void prepare(int argc, char** argv, app::CoreConfig& config, std::filesystem::path& sounds) override {
+    plan_ = probe::planFrom(argc, argv, config);
+    if (!plan_.sounds.empty()) sounds = plan_.sounds;
+  }
+  rt::AudioBackend& audio(rt::AudioBackend& device) override { return counted_.emplace(device); }
+  rt::sdl::WindowLoopOptions follow(rt::MainLoop& loop, app::ClientCore& core, const app::ShippedFiles&,
+                                    rt::sdl::SdlExit& exit) override {
+    return probe::follow(plan_, loop, core, exit, *counted_);
+  }
+
+ private:
+  probe::Plan plan_;
+  std::optional<benchsounds::CountedStarts> counted_;
+};
+
+}  // namespace
+
+app::Watcher& app::watcher() {
+  static BenchWatcher watcher;
+  return watcher;
+}

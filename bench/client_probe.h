@@ -30,8 +30,9 @@
 #include <string>
 
 #include "app/client_core.h"
+#include "app/watcher.h"
 #include "bench/studio_dialogue.h"
-#include "runtime/main_loop.h"
+#include "runtime/display/main_loop.h"
 #include "runtime/sdl/services.h"
 #include "runtime/sdl/window_loop.h"
 

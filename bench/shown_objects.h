@@ -2,7 +2,7 @@
 // How many objects a picture of the stage draws, for benchmarks that look
 // for a page's busiest frame.
 
-#include "runtime/display.h"
+#include "runtime/display/display.h"
 
 namespace benchsession {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/mixer.h"
+#include "runtime/sound/mixer.h"
 #include "tools/gen-sounds/wav_writer.h"
 
 namespace benchsounds {

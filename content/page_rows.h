@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/clip.h"
+#include "runtime/display/clip.h"
 
 namespace content {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "runtime/clip.h"
+#include "runtime/display/clip.h"
 
 namespace content {
 

@@ -11,7 +11,7 @@
 #include <set>
 #include <string_view>
 
-#include "runtime/content_library.h"
+#include "runtime/content/content_library.h"
 
 namespace {
 

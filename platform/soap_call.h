@@ -10,7 +10,7 @@
 
 #include "platform/soap_envelope.h"
 #include "platform/soap_reply.h"
-#include "runtime/http.h"
+#include "runtime/net/http.h"
 
 namespace platform {
 

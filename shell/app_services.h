@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "runtime/content_loader.h"
-#include "runtime/http.h"
+#include "runtime/content/content_loader.h"
+#include "runtime/net/http.h"
 
 namespace rt {
 

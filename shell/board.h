@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/clip.h"
+#include "runtime/display/clip.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 #include "shell/content_host.h"
 
-#include "runtime/dispatch.h"
-#include "runtime/log.h"
-#include "runtime/stage.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
 
 namespace shell {
 

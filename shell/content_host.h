@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/soap_call.h"
-#include "runtime/content_loader.h"
-#include "runtime/content_scope.h"
+#include "runtime/content/content_loader.h"
+#include "runtime/content/content_scope.h"
 #include "shell/shell.h"
 
 namespace shell {

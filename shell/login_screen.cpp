@@ -1,7 +1,7 @@
 #include "shell/login_screen.h"
 
-#include "runtime/display.h"
-#include "runtime/text_field.h"
+#include "runtime/display/display.h"
+#include "runtime/display/text_field.h"
 
 namespace shell {
 

@@ -1,9 +1,9 @@
 #include "shell/main_screen.h"
 
 #include "platform/soap_reply.h"
-#include "runtime/http.h"
-#include "runtime/stage.h"
-#include "runtime/text_field.h"
+#include "runtime/net/http.h"
+#include "runtime/display/stage.h"
+#include "runtime/display/text_field.h"
 
 namespace shell {
 

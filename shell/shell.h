@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/clip.h"
-#include "runtime/content_registry.h"
-#include "runtime/content_scope.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_registry.h"
+#include "runtime/content/content_scope.h"
 #include "shell/app_services.h"
 
 namespace shell {

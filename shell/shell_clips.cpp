@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/soap_call.h"
-#include "runtime/content_registry.h"
-#include "runtime/text_field.h"
+#include "runtime/content/content_registry.h"
+#include "runtime/display/text_field.h"
 #include "shell/main_screen.h"
 #include "shell/shell.h"
 #include "shell/shell_clips.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/clip.h"
+#include "runtime/display/clip.h"
 
 namespace shell {
 

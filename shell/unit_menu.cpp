@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/text_field.h"
+#include "runtime/display/text_field.h"
 #include "shell/board.h"
 #include "shell/shell_clips.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/soap_call.h"
-#include "runtime/content_registry.h"
+#include "runtime/content/content_registry.h"
 #include "shell/shell.h"
 
 namespace shell {

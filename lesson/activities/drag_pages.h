@@ -19,7 +19,7 @@
 #include "content/drag_pages.h"
 #include "content/page_rows.h"
 #include "lesson/activities/drag_round.h"
-#include "runtime/content_registry.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

@@ -2,8 +2,8 @@
 
 #include <numeric>
 
-#include "runtime/log.h"
-#include "runtime/stage.h"
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
 
 namespace lesson {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "content/drag_pages.h"
-#include "runtime/clip.h"
+#include "runtime/display/clip.h"
 
 namespace lesson {
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "lesson/dialogue/dialogue_pages.h"
-#include "runtime/content_registry.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

@@ -12,8 +12,8 @@
 
 #include "content/dialogue_clip.h"
 #include "content/tap_clips.h"
-#include "runtime/clip.h"
-#include "runtime/content_registry.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

@@ -4,8 +4,8 @@
 #include "platform/soap_reply.h"
 
 #include "lesson/frame/step_report.h"
-#include "runtime/log.h"
-#include "runtime/stage.h"
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
 #include "shell/app_services.h"
 #include "shell/shell.h"
 

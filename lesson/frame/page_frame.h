@@ -16,8 +16,8 @@
 
 #include "content/page_rows.h"
 #include "platform/soap_call.h"
-#include "runtime/content_registry.h"
-#include "runtime/walks.h"
+#include "runtime/content/content_registry.h"
+#include "runtime/display/walks.h"
 
 namespace shell {
 class Shell;

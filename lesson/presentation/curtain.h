@@ -3,7 +3,7 @@
 // on its last frame it stops and resumes the page, wherever the page stands.
 
 #include "content/presentation_tables.h"
-#include "runtime/content_registry.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

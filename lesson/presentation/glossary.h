@@ -6,7 +6,7 @@
 // frame on or back without the open and close steps.
 
 #include "content/presentation_tables.h"
-#include "runtime/content_registry.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

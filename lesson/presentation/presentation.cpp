@@ -6,7 +6,7 @@
 #include "lesson/presentation/dialogue_clip.h"
 #include "lesson/presentation/glossary.h"
 #include "lesson/presentation/speaker_button.h"
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 
 namespace lesson {
 

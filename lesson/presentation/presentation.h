@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/clip.h"
-#include "runtime/content_registry.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

@@ -4,8 +4,8 @@
 // sounds around it or not as its variant says; frame N stops it.
 
 #include "content/presentation_tables.h"
-#include "runtime/clip.h"
-#include "runtime/content_registry.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/clip.h"
-#include "runtime/content_registry.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_registry.h"
 
 namespace lesson {
 

@@ -5,7 +5,7 @@
 #include "lesson/presentation/dialogue_clip.h"
 #include "lesson/presentation/presentation.h"
 #include "lesson/written/feedback_clips.h"
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 
 namespace lesson {
 

@@ -21,9 +21,9 @@
 #include "content/written_pages.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/written/typed_answer.h"
-#include "runtime/clip.h"
-#include "runtime/content_registry.h"
-#include "runtime/text_field.h"
+#include "runtime/display/clip.h"
+#include "runtime/content/content_registry.h"
+#include "runtime/display/text_field.h"
 
 namespace lesson {
 

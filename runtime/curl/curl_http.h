@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "runtime/http.h"
+#include "runtime/net/http.h"
 
 namespace rt {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <set>
 
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 #include "runtime/sdl/asset_path.h"
 #include "runtime/sdl/audio_stream.h"
 

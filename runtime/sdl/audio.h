@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/mixer.h"
+#include "runtime/sound/mixer.h"
 
 namespace rt::sdl {
 

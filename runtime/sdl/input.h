@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/sdl/painter.h"
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 
 namespace rt::sdl {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 #include "runtime/sdl/asset_path.h"
 
 namespace rt::sdl {

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 
 namespace rt::sdl {
 

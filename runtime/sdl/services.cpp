@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 
 namespace rt::sdl {
 

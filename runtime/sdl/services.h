@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/services.h"
+#include "runtime/base/services.h"
 
 namespace rt::sdl {
 

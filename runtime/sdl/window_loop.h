@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "runtime/main_loop.h"
+#include "runtime/display/main_loop.h"
 #include "runtime/sdl/services.h"
 #include "runtime/sdl/video.h"
 

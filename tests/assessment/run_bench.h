@@ -8,9 +8,9 @@
 #include <string>
 
 #include "assessment/evaluacion.h"
-#include "runtime/content_library.h"
-#include "runtime/driver.h"
-#include "runtime/main_loop.h"
+#include "runtime/content/content_library.h"
+#include "runtime/display/driver.h"
+#include "runtime/display/main_loop.h"
 #include "shell/app_services.h"
 #include "tools/gen-assessments/assessment_xml.h"
 

@@ -6,7 +6,7 @@
 
 #include "lesson/frame/step_report.h"
 #include "platform/soap_reply.h"
-#include "runtime/text_field.h"
+#include "runtime/display/text_field.h"
 #include "tests/assessment/run_bench.h"
 
 namespace {

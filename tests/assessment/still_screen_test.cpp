@@ -7,7 +7,7 @@
 
 #include "assessment/evaluacion.h"
 #include "content/assessments.h"
-#include "runtime/display.h"
+#include "runtime/display/display.h"
 #include "shell/unit_menu.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content_fixtures.h"
-#include "runtime/content_check.h"
+#include "runtime/content/content_check.h"
 
 namespace {
 

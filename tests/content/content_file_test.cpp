@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "runtime/content_library.h"
-#include "runtime/content_loader.h"
-#include "runtime/text_field.h"
+#include "runtime/content/content_library.h"
+#include "runtime/content/content_loader.h"
+#include "runtime/display/text_field.h"
 
 namespace {
 

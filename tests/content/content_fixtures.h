@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/content_loader.h"
-#include "runtime/driver.h"
+#include "runtime/content/content_loader.h"
+#include "runtime/display/driver.h"
 
 namespace fixture {
 

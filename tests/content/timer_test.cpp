@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/main_loop.h"
-#include "runtime/timer.h"
+#include "runtime/display/main_loop.h"
+#include "runtime/content/timer.h"
 
 namespace {
 

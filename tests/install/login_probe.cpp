@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "runtime/display.h"
+#include "runtime/display/display.h"
 #include "shell/shell.h"
 
 namespace probe {
@@ -27,3 +27,22 @@ void watchForLogin(rt::MainLoop& loop, app::ClientCore& core, const app::Shipped
 }
 
 }  // namespace probe
+
+namespace {
+
+// The install test's build watches for the login screen, then quits.
+class LoginWatcher final : public app::Watcher {
+ public:
+  rt::sdl::WindowLoopOptions follow(rt::MainLoop& loop, app::ClientCore& core, const app::ShippedFiles& files,
+                                    rt::sdl::SdlExit& exit) override {
+    probe::watchForLogin(loop, core, files, exit);
+    return {};
+  }
+};
+
+}  // namespace
+
+app::Watcher& app::watcher() {
+  static LoginWatcher watcher;
+  return watcher;
+}

@@ -4,7 +4,8 @@
 // found its files once the login screen stands, then quits.
 
 #include "app/client_core.h"
-#include "runtime/main_loop.h"
+#include "app/watcher.h"
+#include "runtime/display/main_loop.h"
 #include "runtime/sdl/services.h"
 
 namespace probe {

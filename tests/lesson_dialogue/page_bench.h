@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "runtime/content_library.h"
-#include "runtime/driver.h"
-#include "runtime/main_loop.h"
+#include "runtime/content/content_library.h"
+#include "runtime/display/driver.h"
+#include "runtime/display/main_loop.h"
 
 namespace dialoguetest {
 

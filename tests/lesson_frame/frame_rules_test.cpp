@@ -7,7 +7,7 @@
 #include "app/client_core.h"
 #include "lesson/frame/page_frame.h"
 #include "lesson/frame/step_report.h"
-#include "runtime/content_file.h"
+#include "runtime/content/content_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "lesson/frame/page_frame.h"
 #include "platform/soap_reply.h"
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 #include "shell/unit_menu.h"
 #include "tests/shell/shell_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "content/page_rows.h"
 #include "content/written_pages.h"
 #include "lesson/frame/page_frame.h"
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 #include "shell/unit_menu.h"
 #include "tests/shell/shell_fixture.h"
 

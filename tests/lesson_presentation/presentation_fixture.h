@@ -15,7 +15,7 @@
 #include "lesson/presentation/glossary.h"
 #include "lesson/presentation/presentation.h"
 #include "lesson/presentation/speaker_button.h"
-#include "runtime/content_library.h"
+#include "runtime/content/content_library.h"
 #include "tests/content/content_fixtures.h"
 
 namespace fixture {

@@ -8,7 +8,7 @@
 
 #include "content/written_pages.h"
 #include "lesson/written/typed_answer.h"
-#include "runtime/text_field.h"
+#include "runtime/display/text_field.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/html_text.h"
+#include "runtime/text/html_text.h"
 
 #include <gtest/gtest.h>
 

@@ -16,12 +16,12 @@
 #include <tuple>
 #include <vector>
 
-#include "runtime/clip.h"
-#include "runtime/log.h"
+#include "runtime/display/clip.h"
+#include "runtime/base/log.h"
 #include "runtime/sdl/audio.h"
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 #include "tests/media/ear.h"
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 #include "tests/table_rows.h"
 #include "tools/gen-sounds/ogg_pages.h"
 #include "tools/gen-sounds/ogg_writer.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/client_core.h"
-#include "runtime/dispatch.h"
-#include "runtime/driver.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/display/driver.h"
 #include "runtime/sdl/audio.h"
 #include "runtime/sdl/audio_stream.h"
 #include "shell/shell.h"

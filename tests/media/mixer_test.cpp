@@ -1,4 +1,4 @@
-#include "runtime/mixer.h"
+#include "runtime/sound/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "runtime/clip.h"
-#include "runtime/log.h"
-#include "runtime/stage.h"
+#include "runtime/display/clip.h"
+#include "runtime/base/log.h"
+#include "runtime/display/stage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runtime/http.h"
+#include "runtime/net/http.h"
 
 using rt::FakeHttp;
 using rt::HttpOutcome;

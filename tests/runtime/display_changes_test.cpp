@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "runtime/clip.h"
-#include "runtime/dispatch.h"
-#include "runtime/stage.h"
-#include "runtime/text_field.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/display/stage.h"
+#include "runtime/display/text_field.h"
 
 namespace {
 

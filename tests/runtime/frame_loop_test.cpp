@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/clip.h"
-#include "runtime/main_loop.h"
-#include "runtime/timer.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/main_loop.h"
+#include "runtime/content/timer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/driver.h"
-#include "runtime/walks.h"
+#include "runtime/display/driver.h"
+#include "runtime/display/walks.h"
 
 namespace {
 

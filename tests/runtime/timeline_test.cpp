@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/clip.h"
-#include "runtime/dispatch.h"
-#include "runtime/stage.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/display/stage.h"
 #include "tests/table_rows.h"
 
 namespace {

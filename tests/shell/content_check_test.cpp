@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/client_core.h"
-#include "runtime/content_check.h"
+#include "runtime/content/content_check.h"
 #include "shell/shell.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 
 #include "lesson/frame/page_frame.h"
-#include "runtime/content_check.h"
-#include "runtime/dispatch.h"
+#include "runtime/content/content_check.h"
+#include "runtime/display/dispatch.h"
 #include "shell/content_host.h"
 #include "shell/unit_menu.h"
 #include "tests/shell/shell_fixture.h"

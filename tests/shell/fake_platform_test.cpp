@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "runtime/content_file.h"
-#include "runtime/content_library.h"
-#include "runtime/dispatch.h"
-#include "runtime/text_field.h"
-#include "runtime/timer.h"
+#include "runtime/content/content_file.h"
+#include "runtime/content/content_library.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/display/text_field.h"
+#include "runtime/content/timer.h"
 #include "shell/shell.h"
 #include "shell/unit_menu.h"
 #include "tools/drive/runner.h"

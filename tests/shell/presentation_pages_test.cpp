@@ -9,7 +9,7 @@
 
 #include "content/dialogue_clip.h"
 #include "content/presentation_tables.h"
-#include "runtime/dispatch.h"
+#include "runtime/display/dispatch.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/dispatch.h"
-#include "runtime/text_field.h"
+#include "runtime/display/dispatch.h"
+#include "runtime/display/text_field.h"
 #include "shell/shell.h"
 #include "tools/drive/runner.h"
 #include "tools/platform-sim/platform_sim.h"

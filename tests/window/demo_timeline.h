@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/client_core.h"
-#include "runtime/stage.h"
+#include "runtime/display/stage.h"
 
 namespace app {
 

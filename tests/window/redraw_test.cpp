@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/clip.h"
-#include "runtime/main_loop.h"
+#include "runtime/display/clip.h"
+#include "runtime/display/main_loop.h"
 #include "runtime/sdl/services.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
-#include "runtime/text_field.h"
-#include "runtime/timer.h"
+#include "runtime/display/text_field.h"
+#include "runtime/content/timer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "runtime/dispatch.h"
+#include "runtime/display/dispatch.h"
 #include "shell/shell.h"
 
 namespace drive {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/client_core.h"
-#include "runtime/driver.h"
+#include "runtime/display/driver.h"
 #include "runtime/sdl/video.h"
 #include "tools/drive/script.h"
 
