@@ -26,11 +26,23 @@ bool showsNothing(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-int noDisplay(const char* self) {
+// The display variables that are set, as "DISPLAY=:1" (both where both are set); empty when none is.
+std::string namedDisplay() {
+  std::string named;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = SDL_getenv(variable);
+    if (!isSet(value)) continue;
+    named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+  }
+  return named;
+}
+
+int noDisplay(const char* self, const std::string& tried) {
+  const std::string why = tried.empty() ? "" : ": " + tried + " could not be opened";
   std::fprintf(stderr,
-               "unit4-client: no display to open the window on; without one, run it under a virtual "
+               "unit4-client: no display to open the window on%s; without one, run it under a virtual "
                "display: xvfb-run -a -s \"-screen 0 1280x800x24\" %s\n",
-               isSet(self) ? self : "unit4-client");
+               why.c_str(), isSet(self) ? self : "unit4-client");
   return 1;
 }
 
@@ -41,17 +53,25 @@ int main(int argc, char** argv) {
   // SDL would probe each driver, some printing complaints of their own, and
   // settle on one that shows nothing: stop before that.
   const bool driverAsked = isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER));
-  if (!driverAsked && !isSet(SDL_getenv("DISPLAY")) && !isSet(SDL_getenv("WAYLAND_DISPLAY"))) {
-    return noDisplay(argv[0]);
-  }
+  const std::string named = namedDisplay();
+  if (!driverAsked && named.empty()) return noDisplay(argv[0], named);
+  // Only the driver of a display that can be there is tried: the other would
+  // print complaints of its own (Wayland's library where it has no
+  // XDG_RUNTIME_DIR to find a relative display name in).
+  const bool x11 = isSet(SDL_getenv("DISPLAY"));
+  const char* waylandName = SDL_getenv("WAYLAND_DISPLAY");
+  const bool wayland = isSet(waylandName) && (waylandName[0] == '/' || isSet(SDL_getenv("XDG_RUNTIME_DIR")));
+  if (!driverAsked && !x11 && !wayland) return noDisplay(argv[0], named);
+  if (!driverAsked && x11 != wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "wayland");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!driverAsked) return noDisplay(argv[0], named);
     std::fprintf(stderr, "unit4-client: cannot start the display: %s\n", SDL_GetError());
     return 1;
   }
   // A display was named but none could be opened.
   if (!driverAsked && showsNothing(SDL_GetCurrentVideoDriver())) {
     SDL_Quit();
-    return noDisplay(argv[0]);
+    return noDisplay(argv[0], named);
   }
   // Content, sounds and the trusted CA are found beside the executable.
   char* base = SDL_GetBasePath();

@@ -4,13 +4,14 @@
 # Makes a school's package the way the README says (the school preset, with a
 # platform address of the school's and no CA of its own), in BUILD, and checks
 # what it ships: a client that names the school's address and not the
-# simulator's, no CA file, a dependency on the system's certificate store, and
-# no lintian error. Then configures the same tree for another address without
-# building it, and checks that CPack on that tree refuses to pack.
+# simulator's, a description and a manual page that name it, no CA file, a
+# dependency on the system's certificate store, and no lintian error. Then
+# configures the same tree for another address without building it, and
+# checks that CPack on that tree refuses to pack.
 set -euo pipefail
 source=$1 cmake=$2 cpack=$3 build=$4
 
-school_url='https://platform.school.example:9443/wss.php?wsdl'
+school_url='https://platform.school-one.example:9443/wss.php?wsdl'
 sim_url='https://127.0.0.1:8443/wss.php?wsdl'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +34,12 @@ strings "$client" > "$work/strings"
 grep -qxF "$school_url" "$work/strings" || fail "the packaged client does not name $school_url"
 if grep -F "$sim_url" "$work/strings"; then fail "the packaged client names the simulator"; fi
 if dpkg-deb --contents "$deb" | grep 'ca\.pem'; then fail "the package ships a CA file"; fi
+dpkg-deb --info "$deb" > "$work/info"
+grep -qF " $school_url" "$work/info" || { cat "$work/info"; fail "the package's description does not name $school_url"; }
+# The manual page as man shows it to a reader.
+LC_ALL=C.UTF-8 MANWIDTH=200 MAN_DISABLE_SECCOMP=1 man -l "$work/root/usr/share/man/man1/unit4-client.1.gz" \
+  > "$work/man.txt" 2> /dev/null
+grep -qF "$school_url" "$work/man.txt" || { cat "$work/man.txt"; fail "the manual page does not name $school_url"; }
 depends=$(dpkg-deb --field "$deb" Depends)
 tr ',' '\n' <<< "$depends" | grep -qx ' *ca-certificates' || fail "the package does not depend on ca-certificates: $depends"
 lintian "$deb" > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian found errors"; }
@@ -47,4 +54,4 @@ fi
 # CMake wraps its message at word boundaries that depend on the path's length.
 tr -s ' \n' '  ' < "$work/stale.log" | grep -q 'older than its settings' || { cat "$work/stale.log"; fail "CPack did not say why it refused"; }
 if ls "$work/stale"/*.deb 2>/dev/null; then fail "a package came out of a stale tree"; fi
-echo "school package $(basename "$deb") names $school_url, ships no CA, depends on ca-certificates; lintian clean"
+echo "school package $(basename "$deb") names $school_url (client, description, manual page), ships no CA, depends on ca-certificates; lintian clean"
