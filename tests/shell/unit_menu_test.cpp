@@ -1,12 +1,18 @@
-// The unit menu against the simulator: every demo student's board, the
-// failure paths of both queries with the retry counter, the retry countdown,
-// the module clicks, frame 6's session close, and outcomes of an earlier
-// stay on the menu being dropped.
+// The unit menu against the simulator: every demo student's board, what it
+// draws, the failure paths of both queries with the retry counter, the retry
+// countdown, the module clicks, frame 6's session close, and outcomes of an
+// earlier stay on the menu being dropped.
 
 #include "tests/shell/shell_fixture.h"
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <set>
+
+#include "runtime/sdl/video.h"
 #include "shell/login_screen.h"
 #include "shell/unit_menu.h"
 
@@ -16,6 +22,91 @@ namespace {
 using sim::Fault;
 
 constexpr const char* kQuery = "obtieneDatosModulo";
+
+// The nine module buttons that work: lessons, evaluations, the posttest.
+const std::vector<std::string> kModuleButtons = {"btn_leccion1", "btn_leccion2", "btn_leccion3", "btn_leccion4",
+                                                 "btn_quiz1",    "btn_quiz2",    "btn_quiz3",    "btn_quiz4",
+                                                 "btn_posttest1"};
+// The buttons of modules outside the app, which rest on frame 1.
+const std::vector<std::string> kInertButtons = {"btn_leccion5", "btn_leccion6", "btn_leccion7", "btn_leccion8",
+                                                "btn_quiz5",    "btn_quiz6",    "btn_quiz7",    "btn_quiz8",
+                                                "btn_pretest1"};
+// The hand's colour in the shell's content.
+constexpr std::uint32_t kHandColour = 0xE8A33D;
+
+// Sum over the three channels of the difference of two 0xRRGGBB colours.
+int distance(std::uint32_t a, std::uint32_t b) {
+  int d = 0;
+  for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return d;
+}
+
+struct Box {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const Box&) const = default;
+};
+
+Box boxOf(const rt::Rect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+using Canvas = rt::sdl::OffscreenCanvas;
+
+// The extents of the 4-connected regions drawn in exactly `colour`.
+std::vector<Box> regionsOf(const Canvas& c, std::uint32_t colour) {
+  const int w = c.width();
+  const int h = c.height();
+  std::vector<char> seen(static_cast<size_t>(w * h), 0);
+  std::vector<Box> out;
+  for (int y0 = 0; y0 < h; ++y0) {
+    for (int x0 = 0; x0 < w; ++x0) {
+      if (seen[static_cast<size_t>(y0 * w + x0)] || c.pixel(x0, y0) != colour) continue;
+      int left = x0, right = x0, top = y0, bottom = y0;
+      std::vector<std::pair<int, int>> todo{{x0, y0}};
+      seen[static_cast<size_t>(y0 * w + x0)] = 1;
+      while (!todo.empty()) {
+        auto [x, y] = todo.back();
+        todo.pop_back();
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        for (auto [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          char& mark = seen[static_cast<size_t>(ny * w + nx)];
+          if (mark || c.pixel(nx, ny) != colour) continue;
+          mark = 1;
+          todo.push_back({nx, ny});
+        }
+      }
+      out.push_back({left, top, right - left + 1, bottom - top + 1});
+    }
+  }
+  return out;
+}
+
+// The extent of the pixels of `r` that stand out from `face` (anti-aliased
+// edges included); zero size when there are none.
+Box inkIn(const Canvas& c, Box r, std::uint32_t face) {
+  int left = r.x + r.w, right = r.x - 1, top = r.y + r.h, bottom = r.y - 1;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      if (distance(c.pixel(x, y), face) < 24) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < left) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// Pixels of the stage rows `rows` (its whole width) close to `colour`.
+int pixelsNear(const Canvas& c, Box rows, std::uint32_t colour) {
+  int n = 0;
+  for (int y = rows.y; y < rows.y + rows.h; ++y) {
+    for (int x = 0; x < c.width(); ++x) n += distance(c.pixel(x, y), colour) < 60;
+  }
+  return n;
+}
 
 class MenuFixture : public ShellFixture {
  protected:
@@ -63,11 +154,27 @@ class MenuFixture : public ShellFixture {
     }
     return out;
   }
+  // The stage as the screenshot step draws it.
+  const Canvas& draw() {
+    if (!canvas_) canvas_ = Canvas::make();
+    canvas_->draw(client->stage());
+    return *canvas_;
+  }
+  Box boundsOf(const std::string& path) {
+    rt::DisplayObject* obj = drive().find("shell." + path);
+    return obj ? boxOf(obj->stageBounds()) : Box{};
+  }
+  // Pixels of the hand's colour in the rows of the posttest button, where
+  // the hand points at it.
+  int handPixels() { return pixelsNear(draw(), boundsOf("btn_posttest1.btn_press"), kHandColour); }
   int headerCount(const sim::SimRequest& r, const char* name) {
     int n = 0;
     for (const auto& [key, value] : r.headers) n += strcasecmp(key.c_str(), name) == 0;
     return n;
   }
+
+ private:
+  std::unique_ptr<Canvas> canvas_;
 };
 
 struct BoardRow {
@@ -102,6 +209,76 @@ TEST_P(DemoBoards, ShowTheirStates) {
   EXPECT_EQ(shell().reintentos, 1u);
 }
 
+// The board as a student sees it: the nine module buttons with their four
+// rows of marks, nothing of the modules outside the app, and the hand only
+// beside a posttest that waits for the student, on every frame of its loop.
+TEST_P(DemoBoards, DrawTheNineButtonsTheirMarksAndTheHandOnlyWhereItPoints) {
+  const BoardRow& row = GetParam();
+  openMenu(row.user);
+  ASSERT_TRUE(until([&] { return frame() == shell::kFrameMenu; }));
+  ASSERT_EQ(frameOf("animaMano1"), 1);
+  EXPECT_EQ(handPixels(), 0) << "the hand on frame 1";
+  ASSERT_TRUE(until([&] { return built(); }));
+
+  const bool plays = std::string(row.hand) == "plays";
+  std::vector<int> wrong;  // frames of the hand that show it, or do not, wrongly
+  for (int step = 0; step < 30; ++step) {
+    if ((handPixels() >= 50) != plays) wrong.push_back(frameOf("animaMano1"));
+    drive().frames(1);
+  }
+  EXPECT_TRUE(wrong.empty()) << (plays ? "no hand" : "a hand") << " on " << wrong.size() << " frames, the first "
+                             << wrong.front();
+
+  const Canvas& board = draw();
+  const auto* face = dynamic_cast<rt::Button*>(drive().find("shell.btn_leccion1.btn_press"));
+  ASSERT_NE(face, nullptr);
+  const std::vector<Box> faces = regionsOf(board, face->fill);
+  std::vector<std::string> drawn;
+  std::vector<std::string> all = kModuleButtons;
+  all.insert(all.end(), kInertButtons.begin(), kInertButtons.end());
+  for (const std::string& name : all) {
+    const Box b = boundsOf(name + ".btn_press");
+    // Inside its one-pixel outline the button's face is one region.
+    if (std::ranges::count(faces, Box{b.x + 1, b.y + 1, b.w - 2, b.h - 2})) drawn.push_back(name);
+  }
+  EXPECT_EQ(drawn, kModuleButtons);
+
+  // A mark is drawn when a region of a mark's colour covers exactly its
+  // place; the four lessons' groups show all eight, the others none.
+  auto markOf = [](int n, int k) { return "avance_leccion" + std::to_string(n) + ".L" + std::to_string(k); };
+  std::set<std::uint32_t> markColours;
+  for (int n = 1; n <= 8; ++n) {
+    for (int k = 1; k <= 8; ++k) {
+      for (const char* part : {".vacia", ".hecha"}) {
+        if (auto* s = dynamic_cast<rt::Shape*>(drive().find("shell." + markOf(n, k) + part))) {
+          markColours.insert(s->fill);
+        }
+      }
+    }
+  }
+  std::vector<Box> marks;
+  for (std::uint32_t colour : markColours) std::ranges::copy(regionsOf(board, colour), std::back_inserter(marks));
+  std::string marksDrawn;  // per group, its drawn marks
+  for (int n = 1; n <= 8; ++n) {
+    int count = 0;
+    for (int k = 1; k <= 8; ++k) count += static_cast<int>(std::ranges::count(marks, boundsOf(markOf(n, k))));
+    marksDrawn += std::to_string(count);
+  }
+  EXPECT_EQ(marksDrawn, "88880000");
+
+  // The buttons outside the app keep their objects, rest on frame 1 and
+  // take no click.
+  for (const std::string& name : kInertButtons) {
+    EXPECT_EQ(frameOf(name), 1) << name;
+    EXPECT_FALSE(drive().visible("shell." + name)) << name;
+    ASSERT_NE(drive().find("shell." + name + ".btn_press"), nullptr) << name;
+    EXPECT_FALSE(drive().find("shell." + name + ".btn_press")->hasListener(rt::Event::Click)) << name;
+    EXPECT_FALSE(click(name + ".btn_press")) << name;
+    EXPECT_EQ(frame(), shell::kFrameMenuEnd) << name;
+  }
+  for (int n = 5; n <= 8; ++n) EXPECT_FALSE(drive().visible("shell.avance_leccion" + std::to_string(n))) << n;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Students, DemoBoards,
     ::testing::Values(
@@ -113,6 +290,44 @@ INSTANTIATE_TEST_SUITE_P(
         BoardRow{"gabriel", "3111 1111 5", ".xx..... ........ ........ ........", "fin"},
         BoardRow{"hugo", "6666 6666 6", "xxxxxxxx xxxxxxxx xxxxxxxx xxxxxxxx", "fin"}),
     [](const auto& info) { return std::string(info.param.user); });
+
+// Every state of every module button shows its caption whole inside its
+// label: no ink on the label's edge, and as much ink as the caption draws
+// where nothing cuts it.
+TEST_F(MenuFixture, EveryStateCaptionIsDrawnWholeInsideItsLabel) {
+  enterMenu("ana");
+  auto alone = Canvas::make();
+  ASSERT_NE(alone, nullptr);
+  for (rt::Frame state = 1; state <= 6; ++state) {
+    for (const std::string& name : kModuleButtons) drive().clip("shell." + name)->gotoAndStop(state);
+    const Canvas& board = draw();
+    for (const std::string& name : kModuleButtons) {
+      const auto* label = dynamic_cast<rt::Shape*>(drive().find("shell." + name + ".estado"));
+      ASSERT_NE(label, nullptr) << name << " state " << state;
+      const std::string seen = name + " state " + std::to_string(state) + " \"" + label->caption + "\"";
+      const Box r = boundsOf(name + ".estado");
+      const Box ink = inkIn(board, r, label->fill);
+      ASSERT_GT(ink.w, 0) << seen << ": no caption";
+      EXPECT_GT(ink.x, r.x) << seen << ": ink on the left edge";
+      EXPECT_GT(ink.y, r.y) << seen << ": ink on the top edge";
+      EXPECT_LT(ink.x + ink.w, r.x + r.w) << seen << ": ink on the right edge";
+      EXPECT_LT(ink.y + ink.h, r.y + r.h) << seen << ": ink on the bottom edge";
+
+      rt::Stage stage;
+      auto shape = std::make_unique<rt::Shape>();
+      shape->setBox({0, 0, static_cast<double>(r.w), 200});
+      shape->fill = label->fill;
+      shape->caption = label->caption;
+      shape->captionColor = label->captionColor;
+      shape->captionSize = label->captionSize;
+      stage.add(std::move(shape));
+      alone->draw(stage);
+      const Box whole = inkIn(*alone, {0, 0, r.w, 200}, label->fill);
+      EXPECT_EQ(ink.w, whole.w) << seen << ": cut";
+      EXPECT_EQ(ink.h, whole.h) << seen << ": cut";
+    }
+  }
+}
 
 TEST_F(MenuFixture, AUnitNotAvailableOrNotOpenShowsFrame6WithoutABuild) {
   for (const char* user : {"diego", "ines"}) {
@@ -227,10 +442,15 @@ TEST_F(MenuFixture, APosttestFailureThenARetryBuildsTheBoardAgainAndStopsOn564) 
 
 TEST_F(MenuFixture, ModuleClicksFillTheContextAndGoToTheLoadingScreen) {
   enterMenu("elena");
-  // Inert: a waiting evaluation, closed modules and the buttons outside the app.
-  for (const char* inert : {"btn_quiz2", "btn_quiz3", "btn_leccion3", "btn_leccion4", "btn_leccion5", "btn_pretest1"}) {
+  // Inert: a waiting evaluation and closed modules; the buttons outside the
+  // app are not drawn, so nothing of theirs is under the pointer.
+  for (const char* inert : {"btn_quiz2", "btn_quiz3", "btn_leccion3", "btn_leccion4"}) {
     ASSERT_TRUE(click(std::string(inert) + ".btn_press")) << inert;
     EXPECT_EQ(frame(), shell::kFrameMenuEnd) << inert;
+  }
+  for (const char* hidden : {"btn_leccion5", "btn_pretest1"}) {
+    EXPECT_FALSE(click(std::string(hidden) + ".btn_press")) << hidden;
+    EXPECT_EQ(frame(), shell::kFrameMenuEnd) << hidden;
   }
   // A waiting lesson opens.
   ASSERT_TRUE(click("btn_leccion2.btn_press"));
