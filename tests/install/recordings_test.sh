@@ -131,4 +131,6 @@ grep -qF "both $recs/$phrase.ogg and $recs/$phrase.wav for $phrase; the .ogg is 
   fail "the line does not name both files and the one used"
 summary 2 101
 staged_is "$phrase" "$recs/$phrase.ogg"
+# Kept only when a row fails, to be looked at.
+rm -rf "$work"
 echo "recordings staged, installed and kept through changes"
