@@ -30,4 +30,16 @@ std::optional<std::filesystem::path> resolveAsset(const std::filesystem::path& r
   return dir / std::filesystem::path(name);
 }
 
+std::optional<std::string> bothSoundFormats(const std::filesystem::path& root, std::string_view name,
+                                            const std::filesystem::path& played) {
+  const auto file = resolveAsset(root, {}, name);
+  if (!file || file->has_extension()) return std::nullopt;
+  const std::filesystem::path ogg = file->string() + ".ogg";
+  const std::filesystem::path wav = file->string() + ".wav";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(ogg, ec) || !std::filesystem::is_regular_file(wav, ec)) return std::nullopt;
+  return "the sound " + std::string(name) + " is both " + ogg.string() + " and " + wav.string() + "; " +
+         (played.empty() ? std::string("neither plays") : "playing " + played.string());
+}
+
 }  // namespace rt::sdl

@@ -211,6 +211,7 @@ SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
   }
   // An unknown or unplayable sound is remembered too, so it is looked for once.
   if (made->file.empty()) logError("audio", "cannot play the sound " + key + ": " + why);
+  if (auto both = bothSoundFormats(root_, name, made->file)) logError("audio", *both);
   return sounds_.emplace(key, std::move(made)).first->second.get();
 }
 

@@ -449,6 +449,23 @@ TEST_P(UnplayableCases, IsSilenceWithOneLogLineNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Wav, UnplayableCases, ::testing::ValuesIn(kUnplayables),
                          tablerows::ByName());
 
+// Both an Ogg and a WAV for one name: the Ogg plays, and one line names both.
+TEST_F(Listening, BothFormatsOfOneSoundPlayTheOggWithOneLineNamingBoth) {
+  gensounds::writeOgg(soundDir() / "twice.ogg", ear::tone(0.5, kChime, 24000), 24000, "twice");
+  ear::writeWav(soundDir() / "twice.wav", ear::tone(0.5, kBeep, 48000), 48000);
+  const unsigned before = rt::errorCount();
+  ::testing::internal::CaptureStderr();
+  clipWith("twice", 1, 12);
+  clipWith("twice", 1, 12, 3000, 2);
+  frames(3);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rt::errorCount() - before, 1u) << log;
+  EXPECT_NE(log.find((soundDir() / "twice.ogg").string() + " and " + (soundDir() / "twice.wav").string()),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("playing " + (soundDir() / "twice.ogg").string()), std::string::npos) << log;
+  EXPECT_GT(ear::level(out, kChime), 10 * ear::level(out, kBeep));
+}
+
 // The device itself, on SDL's disk driver: what the mix holds reaches the
 // device, and the device is open only while something sounds.
 struct OnTheDevice : ::testing::Test {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <set>
+#include <string>
 #include <strings.h>
 
 #include "platform/soap_call.h"
@@ -143,6 +145,9 @@ TEST_F(Net, TheWholeRoadOfOneStudent) {
   EXPECT_EQ(ops, (std::vector<std::string>{"obtieneWSUsuario", "login", "verificaConexion",
                                            "obtieneDatosModulo", "registraTiempo",
                                            "registraEvaluacion", "cerrarSesion", "verificaConexion"}));
+  // The operations the simulator names (its --fault OPERATION) are those this road was answered.
+  EXPECT_EQ(std::set<std::string>(ops.begin(), ops.end()),
+            std::set<std::string>(std::begin(sim::kOperations), std::end(sim::kOperations)));
 }
 
 TEST_F(Net, EachFaultGivesItsOutcome) {

@@ -34,7 +34,7 @@ TEST(DriveScript, ReadsStepsAndRefusesBadLinesWithTheirNumber) {
       {"jump a 3", 1},          {"click", 1},           {"frames 1\ntype a two words", 2},
       {"frames -1", 1},         {"frames x", 1},        {"expect-visible a 2", 1},
       {"type a \"open", 1},     {"screenshot out.jpg", 1}, {"wait-frame c 3 0", 1},
-      {"click a\n\nclick a b", 3},
+      {"click a\n\nclick a b", 3}, {"frames 1\ntype a \"x\\qy\"", 2},
   };
   for (const auto& c : bad) {
     auto r = drive::parseScript(c.script);

@@ -5,8 +5,12 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "runtime/sdl/asset_path.h"
 #include "runtime/sdl/video.h"
@@ -213,6 +217,30 @@ TEST(AssetPath, ResolvesOnlyInsideTheContentDirectory) {
       EXPECT_FALSE(got) << c.content << " " << c.name;
     }
   }
+}
+
+TEST(AssetPath, NamesBothFormatsOfASoundWhenBothAreThere) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("both-formats-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "s" / "dir.wav");
+  for (const char* f : {"s/both.ogg", "s/both.wav", "s/ogg.ogg", "s/wav.wav", "s/dir.ogg"}) std::ofstream(root / f) << "x";
+  const std::string both = (root / "s/both").string();
+  struct Case {
+    const char* name;
+    const char* played;  // under root; "" for none
+    std::string want;    // "" for no line
+  } cases[] = {
+      {"s/both", "s/both.ogg", "the sound s/both is both " + both + ".ogg and " + both + ".wav; playing " + both + ".ogg"},
+      {"s/both", "", "the sound s/both is both " + both + ".ogg and " + both + ".wav; neither plays"},
+      {"s/both.ogg", "s/both.ogg", ""},
+      {"s/ogg", "s/ogg.ogg", ""},
+      {"s/wav", "s/wav.wav", ""},
+      {"s/dir", "s/dir.ogg", ""},
+  };
+  for (const auto& c : cases) {
+    auto line = rt::sdl::bothSoundFormats(root, c.name, *c.played ? root / c.played : std::filesystem::path());
+    EXPECT_EQ(line.value_or(""), c.want) << c.name;
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

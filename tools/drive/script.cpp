@@ -22,7 +22,8 @@ constexpr OpInfo kOps[] = {
     {"expect-visible", Step::Op::ExpectVisible, 2, 0}, {"screenshot", Step::Op::Screenshot, 1, 0},
 };
 
-// Splits a line into arguments; an error text when a quote is left open.
+// Splits a line into arguments; an error text when a quote is left open or
+// holds an escape other than \", \\ and \n.
 std::optional<std::string> tokenize(std::string_view line, std::vector<std::string>& out) {
   std::size_t i = 0;
   while (i < line.size()) {
@@ -40,6 +41,9 @@ std::optional<std::string> tokenize(std::string_view line, std::vector<std::stri
         }
         if (c == '\\' && i < line.size()) {
           char e = line[i++];
+          if (e != 'n' && e != '"' && e != '\\') {
+            return std::string("unknown escape \\") + e + " in a quoted argument (\\\", \\\\ and \\n are known)";
+          }
           token += e == 'n' ? '\n' : e;
         } else {
           token += c;

@@ -20,7 +20,7 @@ bool writeOgg(const std::filesystem::path& file, const std::vector<float>& sampl
   vorbis_comment comment;
   vorbis_comment_init(&comment);
   vorbis_comment_add_tag(&comment, "TITLE", title.c_str());
-  vorbis_comment_add_tag(&comment, "COMMENT", "placeholder: replace with the course's recording");
+  vorbis_comment_add_tag(&comment, "COMMENT", std::string(kPlaceholderComment).c_str());
   vorbis_dsp_state dsp;
   vorbis_block block;
   vorbis_analysis_init(&dsp, &info);

@@ -3,9 +3,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gensounds {
+
+// The comment every file written here carries, by which the build knows a
+// placeholder of its own.
+inline constexpr std::string_view kPlaceholderComment = "placeholder: replace with the course's recording";
 
 // Writes samples (-1..1) at `rate` frames a second, with `title` in the
 // file's comments; false when the file cannot be written.

@@ -1,11 +1,14 @@
 // platform-sim: the simulated course platform for the demo.
 //   platform-sim --data FILE --cert FILE --key FILE [--port N] [--http-port N]
 //                [--fault KIND[:OPERATION]]...
-// Listens on 127.0.0.1 until interrupted, and prints its addresses.
+//   platform-sim --help
+// Listens on 127.0.0.1 until interrupted, and prints its addresses. An
+// unknown fault kind or operation stops it with status 2 and one line.
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,15 +19,49 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
-int usage() {
-  std::fprintf(stderr,
+struct FaultKind {
+  const char* name;
+  sim::Fault fault;
+  const char* what;
+};
+
+constexpr FaultKind kFaultKinds[] = {
+    {"delay", sim::Fault::Delay, "the normal answer, 3 s late"},
+    {"drop", sim::Fault::Drop, "the connection closes before the reply is complete"},
+    {"status500", sim::Fault::Status500, "a SOAP fault with status 500"},
+    {"soapfault", sim::Fault::SoapFault, "a SOAP fault with status 200"},
+    {"header", sim::Fault::Header, "the normal answer with an empty SOAP header before its body"},
+    {"malformed", sim::Fault::Malformed, "a body that is not well-formed XML"},
+    {"empty", sim::Fault::Empty, "an empty body"},
+    {"expired", sim::Fault::ExpiredSession, "the caller's session ends before the request is handled"},
+    {"discovery0", sim::Fault::DiscoveryZero, "discovery answers \"0\""},
+};
+
+std::string kindNames() {
+  std::string names;
+  for (const FaultKind& k : kFaultKinds) names += std::string(names.empty() ? "" : ", ") + k.name;
+  return names;
+}
+
+std::string operationNames() {
+  std::string names;
+  for (const char* op : sim::kOperations) names += std::string(names.empty() ? "" : ", ") + op;
+  return names;
+}
+
+void printUsage(std::FILE* to) {
+  std::fprintf(to,
                "usage: platform-sim --data FILE --cert FILE --key FILE [--port N] [--http-port N]\n"
                "                    [--fault KIND[:OPERATION]]...\n"
                "  --port       HTTPS port of discovery and service (default 8443)\n"
                "  --http-port  HTTP port of the service (default: any free port)\n"
-               "  --fault      delay, drop, status500, soapfault (a SOAP fault with status 200),\n"
-               "               header (an empty SOAP header before the body), malformed, empty,\n"
-               "               expired, discovery0; for every request, or one operation\n");
+               "  --fault      a fault in every request, or in one operation's; kinds:\n");
+  for (const FaultKind& k : kFaultKinds) std::fprintf(to, "                 %-11s %s\n", k.name, k.what);
+  std::fprintf(to, "               operations: %s\n", operationNames().c_str());
+}
+
+int usage() {
+  printUsage(stderr);
   return 2;
 }
 
@@ -36,23 +73,25 @@ bool parsePort(const char* text, std::uint16_t& port) {
   return true;
 }
 
-bool parseFault(const std::string& text, sim::FaultRule& rule) {
-  std::string kind = text.substr(0, text.find(':'));
-  if (text.find(':') != std::string::npos) rule.operation = text.substr(text.find(':') + 1);
-  static const std::pair<const char*, sim::Fault> kinds[] = {
-      {"delay", sim::Fault::Delay},         {"drop", sim::Fault::Drop},
-      {"status500", sim::Fault::Status500}, {"soapfault", sim::Fault::SoapFault},
-      {"header", sim::Fault::Header},       {"malformed", sim::Fault::Malformed},
-      {"empty", sim::Fault::Empty},
-      {"expired", sim::Fault::ExpiredSession}, {"discovery0", sim::Fault::DiscoveryZero}};
-  for (const auto& [name, fault] : kinds) {
-    if (kind == name) {
-      rule.fault = fault;
-      rule.delay = std::chrono::milliseconds(fault == sim::Fault::Delay ? 3000 : 0);
-      return true;
-    }
+// A fault rule from KIND[:OPERATION]; an error line naming what exists when
+// the kind or the operation is unknown.
+std::optional<std::string> parseFault(const std::string& text, sim::FaultRule& rule) {
+  const std::size_t colon = text.find(':');
+  const std::string kind = text.substr(0, colon);
+  const FaultKind* found = nullptr;
+  for (const FaultKind& k : kFaultKinds) {
+    if (kind == k.name) found = &k;
   }
-  return false;
+  if (!found) return "unknown fault kind \"" + kind + "\" in --fault " + text + "; the kinds are " + kindNames();
+  rule.fault = found->fault;
+  rule.delay = std::chrono::milliseconds(found->fault == sim::Fault::Delay ? 3000 : 0);
+  if (colon == std::string::npos) return std::nullopt;
+  rule.operation = text.substr(colon + 1);
+  for (const char* op : sim::kOperations) {
+    if (rule.operation == op) return std::nullopt;
+  }
+  return "unknown operation \"" + rule.operation + "\" in --fault " + text + "; the operations are " +
+         operationNames();
 }
 
 }  // namespace
@@ -64,6 +103,10 @@ int main(int argc, char** argv) {
   std::vector<sim::FaultRule> faults;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--help") {
+      printUsage(stdout);
+      return 0;
+    }
     if (i + 1 >= argc) return usage();
     const char* value = argv[++i];
     if (arg == "--data") {
@@ -78,7 +121,10 @@ int main(int argc, char** argv) {
       if (!parsePort(value, options.httpPort)) return usage();
     } else if (arg == "--fault") {
       sim::FaultRule rule;
-      if (!parseFault(value, rule)) return usage();
+      if (auto error = parseFault(value, rule)) {
+        std::fprintf(stderr, "platform-sim: %s\n", error->c_str());
+        return 2;
+      }
       faults.push_back(rule);
     } else {
       return usage();

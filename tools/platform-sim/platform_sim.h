@@ -18,6 +18,10 @@ namespace sim {
 
 inline constexpr const char* kDiscoveryPath = "/wss.php";
 inline constexpr const char* kServicePath = "/jox/service.php";
+// Every operation the simulator answers; discovery's is obtieneWSUsuario.
+inline constexpr const char* kOperations[] = {"obtieneWSUsuario",  "login",          "verificaConexion",
+                                              "cerrarSesion",      "obtieneDatosModulo", "registraTiempo",
+                                              "registraEvaluacion"};
 
 struct SimOptions {
   SimData data;
