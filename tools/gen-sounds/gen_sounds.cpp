@@ -234,11 +234,12 @@ class SoundsFolder {
     return true;
   }
 
-  // Removes a file the build wrote last time and has not written this time.
+  // Removes a file of the build's own (what it wrote last time, or a
+  // placeholder an earlier build left unrecorded) that it has not written
+  // this time.
   void drop(const fs::path& file) {
     std::error_code ec;
-    const std::string rel = relative(file);
-    if (now_.count(rel) == 0 && before_.count(rel) && ours(file)) fs::remove(file, ec);
+    if (now_.count(relative(file)) == 0 && ours(file)) fs::remove(file, ec);
   }
 
   // Drops what was written last time for names no longer written, and keeps
