@@ -12,8 +12,16 @@ namespace {
 void logFailedCall(std::string_view operation, const std::string& where, const std::string& proxy,
                    std::string_view reason) {
   std::string line(operation);
-  line += where.empty() ? " to an unusable address" : " to " + where;
-  if (!proxy.empty()) line += " through proxy " + proxy;
+  if (where.empty()) {
+    line += " to an unusable address";
+  } else {
+    line += " to ";
+    line += where;
+  }
+  if (!proxy.empty()) {
+    line += " through proxy ";
+    line += proxy;
+  }
   line += " failed: ";
   line += reason;
   rt::logError("platform", line);

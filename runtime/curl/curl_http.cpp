@@ -39,17 +39,20 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
   return n;
 }
 
-// libcurl says which proxy variable it obeys only in its verbose text; that
-// one line is read, everything else (headers and bodies among it) is ignored.
+// libcurl says which proxy variable it obeys only in its verbose text:
+// "Uses proxy env variable NAME == 'VALUE'", for no_proxy too. That line is
+// read; everything else (headers and bodies among it) is ignored.
 int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
   if (type != CURLINFO_TEXT) return 0;
   constexpr std::string_view kUses = "Uses proxy env variable ";
   std::string_view text(data, size);
   if (!text.starts_with(kUses)) return 0;
-  std::size_t open = text.find("== '");
+  std::size_t open = text.find(" == '");
   std::size_t close = text.rfind('\'');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 4) return 0;
-  static_cast<Transfer*>(user)->proxy = std::string(authorityOf(text.substr(open + 4, close - open - 4)));
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 5) return 0;
+  std::string_view name = text.substr(kUses.size(), open - kUses.size());
+  if (name == "no_proxy" || name == "NO_PROXY") return 0;
+  static_cast<Transfer*>(user)->proxy = std::string(authorityOf(text.substr(open + 5, close - open - 5)));
   return 0;
 }
 

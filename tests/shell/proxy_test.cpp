@@ -87,13 +87,13 @@ class TinyProxy {
 };
 
 // The proxy variables as a school's machine sets them, for this test only;
-// loopback is not exempted, so the simulator is reached through the proxy.
+// loopback is exempted only by `noProxy`.
 class ProxyVariables {
  public:
-  explicit ProxyVariables(const std::string& proxy) {
+  explicit ProxyVariables(const std::string& proxy, std::optional<std::string> noProxy = std::nullopt) {
     set("https_proxy", proxy);
     set("http_proxy", proxy);
-    set("no_proxy", std::nullopt);
+    set("no_proxy", noProxy);
     set("NO_PROXY", std::nullopt);
   }
   ~ProxyVariables() {
@@ -166,6 +166,19 @@ TEST_F(Proxy, ADownProxyShowsTheTransferFailurePopUpAndALineNamingIt) {
                            " through proxy 127.0.0.1:" + std::to_string(down) +
                            " failed: Couldn't connect to server";
   EXPECT_NE(err.find(line), std::string::npos) << err;
+}
+
+TEST_F(Proxy, AHostThatNoProxyNamesIsReachedDirectly) {
+  ProxyVariables variables("http://127.0.0.1:" + std::to_string(freePort()), "localhost,127.0.0.1");
+  sim->addFault({sim::Fault::Status500, "obtieneWSUsuario", 1, {}});
+  testing::internal::CaptureStderr();
+  signIn("ana", "ana2024");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(frameOf("popMensajes"), shell::kPopupReintento);
+  EXPECT_EQ(err, "error [platform]: obtieneWSUsuario to 127.0.0.1:" + std::to_string(sim->httpsPort()) +
+                     " failed: HTTP status 500\n");
+  ASSERT_TRUE(click("login_btn"));  // the next attempt, on the fields as typed
+  EXPECT_TRUE(until([&] { return frame() == shell::kFrameMain; }));
 }
 
 }  // namespace
