@@ -56,7 +56,7 @@ struct HttpOptions {
   std::chrono::milliseconds connectTimeout{15'000};
   std::chrono::milliseconds totalTimeout{60'000};
   std::size_t maxReplyBytes = 4u * 1024u * 1024u;
-  std::string caFile;  // empty: the system's certificate store
+  std::string caFile;  // empty: the system's certificate store; else that file alone
 };
 
 // True for an absolute http or https URL with a host ("0", "", "ftp://h",
