@@ -95,7 +95,7 @@ BENCHMARK(BM_WriteEvaluationRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadModuleStatus(benchmark::State& state) {
   const std::string& text = moduleStatusReply();
-  const rt::HttpOutcome arrived = rt::HttpReply{200, text};
+  const rt::HttpOutcome arrived = rt::HttpReply{200, text, {}};
   for (auto _ : state) {
     // What the unit menu does with it: the outcome, the unit's values, then
     // every module's fields.

@@ -330,6 +330,12 @@ ReplyCursor ReplyCursor::child(std::size_t index) const {
   return {p.first + static_cast<std::uint32_t>(index), reply_};
 }
 
+bool ReplyCursor::walkThrough() const {
+  if (index_ != kMissing) return true;
+  reply_->walkFailed_ = true;
+  return false;
+}
+
 std::size_t ReplyCursor::childCount() const {
   if (index_ == kMissing) return 0;
   const SoapReply::Position& p = reply_->positions_[index_];

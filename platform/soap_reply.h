@@ -43,6 +43,10 @@ class ReplyCursor {
   // that holds elements that markup written out. "" when missing.
   std::string text() const;
   bool isOne() const { return present() && flagIsSet(text()); }
+  // For a node the reading goes through (whose children it reads): whether it
+  // is present; a missing one marks the reply's walk as failed, as taking its
+  // child would.
+  bool walkThrough() const;
   // The element's name as written ("" for a text or a missing node). The
   // readers never compare it; it is there to show what a reply holds.
   std::string_view name() const;

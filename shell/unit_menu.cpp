@@ -38,11 +38,12 @@ Valor valueAt(const ReplyCursor& parent, size_t i) {
 
 std::string textOf(const Valor& v) { return v.value_or(std::string()); }
 
-// The return element of a readable reply, or a missing cursor.
-std::optional<ReplyCursor> returnOf(const SoapOutcome& o) {
+// The return element of a readable reply, or nullopt. `readsChildren`: the
+// caller reads R's children, so a reply without R is unreadable.
+std::optional<ReplyCursor> returnOf(const SoapOutcome& o, bool readsChildren = false) {
   if (o.kind != Kind::Reply || !o.reply) return std::nullopt;
   ReplyCursor r = o.reply->ret();
-  if (!r.present()) return std::nullopt;
+  if (readsChildren ? !r.walkThrough() : !r.present()) return std::nullopt;
   return r;
 }
 
@@ -125,7 +126,7 @@ void MenuStay::completeHandlerDatosModuloLecciones(const SoapOutcome& outcome) {
     fail(shell_.countFailure());
     return;
   }
-  std::optional<ReplyCursor> r = returnOf(outcome);
+  std::optional<ReplyCursor> r = returnOf(outcome, true);
   if (!r) {
     fail(kPopupReintento);
     return;
@@ -149,7 +150,7 @@ void MenuStay::completeHandlerDatosModuloLecciones(const SoapOutcome& outcome) {
     return;
   }
   ReplyCursor modules = r->child(5);
-  if (!modules.present()) {
+  if (!modules.walkThrough()) {
     fail(kPopupReintento);
     return;
   }
@@ -326,7 +327,7 @@ void MenuStay::completeHandlerDatosModuloPosttest(const SoapOutcome& outcome) {
     fail(shell_.countFailure());
     return;
   }
-  std::optional<ReplyCursor> r = returnOf(outcome);
+  std::optional<ReplyCursor> r = returnOf(outcome, true);
   if (!r) {
     fail(kPopupReintento);
     return;
@@ -343,7 +344,7 @@ void MenuStay::completeHandlerDatosModuloPosttest(const SoapOutcome& outcome) {
     return;
   }
   ReplyCursor modules = r->child(5);
-  if (!modules.present()) {
+  if (!modules.walkThrough()) {
     fail(kPopupReintento);
     return;
   }

@@ -18,7 +18,7 @@ platform::SoapParams registraTiempoParams(const StepReport& r) {
 
 std::optional<std::string> modulo_pasosOf(const platform::SoapReply& reply) {
   platform::ReplyCursor r = reply.ret();
-  if (!r.present() || reply.walkFailed()) return std::nullopt;
+  if (!r.walkThrough() || reply.walkFailed()) return std::nullopt;
   return r.childCount() > 1 ? r.child(1).text() : std::string();
 }
 

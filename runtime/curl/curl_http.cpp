@@ -19,6 +19,7 @@ struct Transfer {
   std::string reply;
   std::size_t maxReply = 0;
   bool overLimit = false;
+  std::string proxy;  // host:port of the proxy libcurl took from the environment
   char error[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
@@ -36,6 +37,23 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) 
   }
   t->reply.append(data, n);
   return n;
+}
+
+// libcurl says which proxy variable it obeys only in its verbose text:
+// "Uses proxy env variable NAME == 'VALUE'", for no_proxy too. That line is
+// read; everything else (headers and bodies among it) is ignored.
+int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+  if (type != CURLINFO_TEXT) return 0;
+  constexpr std::string_view kUses = "Uses proxy env variable ";
+  std::string_view text(data, size);
+  if (!text.starts_with(kUses)) return 0;
+  std::size_t open = text.find(" == '");
+  std::size_t close = text.rfind('\'');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open + 5) return 0;
+  std::string_view name = text.substr(kUses.size(), open - kUses.size());
+  if (name == "no_proxy" || name == "NO_PROXY") return 0;
+  static_cast<Transfer*>(user)->proxy = std::string(authorityOf(text.substr(open + 5, close - open - 5)));
+  return 0;
 }
 
 bool isSecurityFailure(CURLcode code) {
@@ -116,7 +134,11 @@ bool CurlHttp::startTransfer(const HttpTransferRequest& request) {
             curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
   if (!ok) return false;
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_PROXY, "");  // no proxy from the environment
+  // The proxy variables (https_proxy, http_proxy, all_proxy, no_proxy) are
+  // libcurl's own reading of the environment: CURLOPT_PROXY stays unset.
+  curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &onDebug);
+  curl_easy_setopt(e, CURLOPT_DEBUGDATA, t.get());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_POST, 1L);
   curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
@@ -127,7 +149,11 @@ bool CurlHttp::startTransfer(const HttpTransferRequest& request) {
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxReplyBytes));
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!o.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
+  if (!o.caFile.empty()) {
+    // That file alone: libcurl's built-in CA directory (the system's) is off.
+    curl_easy_setopt(e, CURLOPT_CAINFO, o.caFile.c_str());
+    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+  }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onData);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
@@ -151,6 +177,7 @@ void CurlHttp::pump() {
     curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
     if (t == nullptr) continue;
     HttpTransferResult result;
+    result.proxy = std::move(t->proxy);
     CURLcode code = msg->data.result;
     if (code == CURLE_OK) {
       long status = 0;

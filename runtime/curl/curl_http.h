@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP client on libcurl's multi interface, advanced by poll() from the
-// main loop. Only http and https, no redirects, no proxy, certificates always
-// verified (the system store, or the CA file of HttpOptions).
+// main loop. Only http and https, no redirects; the proxy that libcurl reads
+// from the environment; certificates always verified, end to end through a
+// proxy too (the system store, or the CA file of HttpOptions alone).
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace rt {
 
@@ -40,39 +41,74 @@ bool headersAreSafe(const std::vector<HttpHeader>& headers) {
 
 }  // namespace
 
-bool isAbsoluteHttpUrl(std::string_view url) {
-  for (char c : url) {
-    auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u >= 0x7f) return false;  // blanks, controls and raw non-ASCII
-  }
-  std::size_t colon = url.find("://");
-  if (colon == std::string_view::npos) return false;
-  std::string_view scheme = url.substr(0, colon);
-  if (!equalsNoCase(scheme, "http") && !equalsNoCase(scheme, "https")) return false;
-  std::string_view rest = url.substr(colon + 3);
+std::string_view authorityOf(std::string_view url) {
+  std::string_view rest = url;
+  if (std::size_t colon = url.find("://"); colon != std::string_view::npos) rest = url.substr(colon + 3);
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
   if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     authority.remove_prefix(at + 1);
   }
-  std::string_view host = authority;
-  std::string_view port;
+  return authority;
+}
+
+namespace {
+
+struct Endpoint {
+  std::string_view host;  // an IPv6 literal keeps its brackets
+  std::string_view port;  // as written; empty when none is
+  bool https = false;
+};
+
+std::optional<Endpoint> endpointOf(std::string_view url) {
+  for (char c : url) {
+    auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u >= 0x7f) return std::nullopt;  // blanks, controls and raw non-ASCII
+  }
+  std::size_t colon = url.find("://");
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string_view scheme = url.substr(0, colon);
+  Endpoint e;
+  e.https = equalsNoCase(scheme, "https");
+  if (!e.https && !equalsNoCase(scheme, "http")) return std::nullopt;
+  std::string_view authority = authorityOf(url);
+  e.host = authority;
   if (!authority.empty() && authority.front() == '[') {
     std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) return false;
-    host = authority.substr(0, close + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    e.host = authority.substr(0, close + 1);
     std::string_view after = authority.substr(close + 1);
     if (!after.empty()) {
-      if (after.front() != ':') return false;
-      port = after.substr(1);
+      if (after.front() != ':') return std::nullopt;
+      e.port = after.substr(1);
     }
-    if (host.size() <= 2) return false;
+    if (e.host.size() <= 2) return std::nullopt;
   } else if (std::size_t c = authority.find(':'); c != std::string_view::npos) {
-    host = authority.substr(0, c);
-    port = authority.substr(c + 1);
+    e.host = authority.substr(0, c);
+    e.port = authority.substr(c + 1);
   }
-  if (host.empty() || port.size() > 5) return false;
-  return std::all_of(port.begin(), port.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  if (e.host.empty() || e.port.size() > 5) return std::nullopt;
+  if (!std::all_of(e.port.begin(), e.port.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+    return std::nullopt;
+  }
+  return e;
+}
+
+}  // namespace
+
+bool isAbsoluteHttpUrl(std::string_view url) { return endpointOf(url).has_value(); }
+
+std::string hostAndPort(std::string_view url) {
+  std::optional<Endpoint> e = endpointOf(url);
+  if (!e) return {};
+  std::string out(e->host);
+  out += ':';
+  if (e->port.empty()) {
+    out += e->https ? "443" : "80";
+  } else {
+    out += e->port;
+  }
+  return out;
 }
 
 HttpClient::HttpClient(HttpDeliver deliver) : deliver_(std::move(deliver)) {
@@ -155,11 +191,11 @@ void HttpClient::deliver(Ended& ended) {
   HttpTransferResult& r = ended.result;
   HttpOutcome outcome;
   if (!r.completed) {
-    outcome = HttpTransferFailure{std::move(r.reason)};
+    outcome = HttpTransferFailure{std::move(r.reason), std::move(r.proxy)};
   } else if (r.status >= 200 && r.status <= 299) {
-    outcome = HttpReply{r.status, std::move(r.body)};
+    outcome = HttpReply{r.status, std::move(r.body), std::move(r.proxy)};
   } else {
-    outcome = HttpTransferFailure{"HTTP status " + std::to_string(r.status)};
+    outcome = HttpTransferFailure{"HTTP status " + std::to_string(r.status), std::move(r.proxy)};
   }
   HttpPair* pair = live.pair;
   deliver_([&] {

@@ -27,12 +27,14 @@ struct HttpHeader {
 struct HttpReply {
   long status = 0;
   std::string body;
+  std::string proxy;  // host:port of the proxy it came through; empty: none
 };
 
 // No connection, time-out, TLS or certificate failure, a non-2xx status, a
 // reply over the size limit, a dropped connection.
 struct HttpTransferFailure {
   std::string reason;
+  std::string proxy;  // host:port of the proxy it went through; empty: none
 };
 
 using HttpOutcome = std::variant<HttpReply, HttpTransferFailure>;
@@ -54,12 +56,21 @@ struct HttpOptions {
   std::chrono::milliseconds connectTimeout{15'000};
   std::chrono::milliseconds totalTimeout{60'000};
   std::size_t maxReplyBytes = 4u * 1024u * 1024u;
-  std::string caFile;  // empty: the system's certificate store
+  std::string caFile;  // empty: the system's certificate store; else that file alone
 };
 
 // True for an absolute http or https URL with a host ("0", "", "ftp://h",
 // "https:///x" are not). The scheme is matched without regard to case.
 bool isAbsoluteHttpUrl(std::string_view url);
+
+// "host:port" of an absolute http or https URL, the scheme's port when none
+// is written; never its user info, path or query. Empty for any other address.
+std::string hostAndPort(std::string_view url);
+
+// The host and port of an address as written ("http://u:p@h:3128/" and
+// "h:3128" give "h:3128"): what follows the scheme, up to the path, past any
+// user info.
+std::string_view authorityOf(std::string_view url);
 
 class HttpPair;
 
@@ -83,6 +94,7 @@ struct HttpTransferResult {
   std::string body;             // when completed
   std::string reason;           // when not completed
   bool securityFailure = false; // when not completed: TLS or certificate
+  std::string proxy;            // host:port of the proxy used; empty: none
 };
 
 class HttpClient {

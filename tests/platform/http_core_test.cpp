@@ -33,20 +33,26 @@ TEST(HttpCore, OnlyAbsoluteHttpUrlsStart) {
   struct Case {
     const char* url;
     bool starts;
+    const char* where = "";  // the host and port a failed call's line names
   };
   const Case cases[] = {
-      {"https://127.0.0.1:8443/wss.php?wsdl", true}, {"http://localhost/x", true},
-      {"HTTPS://Example.org", true},                 {"http://[::1]:8080/a", true},
-      {"http://user@host:80/", true},                {"", false},
-      {"0", false},                                  {"ftp://host/x", false},
-      {"file:///etc/passwd", false},                 {"https://", false},
-      {"https:///path", false},                      {"http//host/x", false},
-      {"https://host name/", false},                 {"http://host:99x/", false},
-      {"http://host:123456/", false},                {"javascript:alert(1)", false},
-      {"https://h\xc3\xa9.org/", false},             {"http://[::1/", false},
+      {"https://127.0.0.1:8443/wss.php?wsdl", true, "127.0.0.1:8443"},
+      {"http://localhost/x", true, "localhost:80"},
+      {"HTTPS://Example.org", true, "Example.org:443"},
+      {"http://[::1]:8080/a", true, "[::1]:8080"},
+      {"http://user@host:80/", true, "host:80"},
+      {"https://tecnico:cl@ve@host/x?usuario=ana", true, "host:443"},
+      {"", false},                     {"0", false},
+      {"ftp://host/x", false},         {"file:///etc/passwd", false},
+      {"https://", false},             {"https:///path", false},
+      {"http//host/x", false},         {"https://host name/", false},
+      {"http://host:99x/", false},     {"http://host:123456/", false},
+      {"javascript:alert(1)", false},  {"https://h\xc3\xa9.org/", false},
+      {"http://[::1/", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(rt::isAbsoluteHttpUrl(c.url), c.starts) << c.url;
+    EXPECT_EQ(rt::hostAndPort(c.url), c.where) << c.url;
     FakeHttp http;
     auto pair = http.makePair();
     Log log;

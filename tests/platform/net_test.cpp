@@ -32,6 +32,13 @@ rt::HttpOptions testOptions(std::chrono::milliseconds total = 5000ms) {
   return o;
 }
 
+// A loopback port a simulator listened on and gave up (0 if none started).
+std::uint16_t portClosedAgain() {
+  std::string error;
+  auto other = sim::PlatformSim::start({{}, kCerts + "/server.pem", kCerts + "/server.key", 0, 0}, &error);
+  return other ? other->httpPort() : 0;
+}
+
 class Net : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -179,6 +186,74 @@ TEST_F(Net, EachFaultGivesItsOutcome) {
   }
 }
 
+TEST_F(Net, AFailedCallLogsOneLineThatSaysWhyAndNoSecret) {
+  const std::uint16_t closedPort = portClosedAgain();
+  ASSERT_NE(closedPort, 0);
+  const std::string sim = "127.0.0.1:" + std::to_string(sim_->httpsPort());
+  const std::string service = sim_->serviceUrl(true);
+  enum class Trust { Build, Other };
+  struct Case {
+    const char* name;
+    std::string url;
+    std::optional<sim::Fault> fault;
+    Trust trust;
+    std::string line;  // what the one line holds; empty: no line
+    bool walkPastR = false;  // the reader goes through R's eighth child
+  };
+  const Case cases[] = {
+      {"success", service, {}, Trust::Build, ""},
+      {"closed port", "http://tecnico:url-secret@127.0.0.1:" + std::to_string(closedPort) + "/jox/service.php",
+       {}, Trust::Build,
+       "login to 127.0.0.1:" + std::to_string(closedPort) + " failed: Couldn't connect to server"},
+      {"unknown host", "https://unknown-host.invalid/jox/service.php", {}, Trust::Build,
+       "login to unknown-host.invalid:443 failed: Couldn't resolve host name"},
+      {"untrusted certificate", service, {}, Trust::Other,
+       "login to " + sim + " failed: SSL peer certificate or SSH remote key was not OK: SSL certificate problem"},
+      {"time-out", service, sim::Fault::Delay, Trust::Build,
+       "login to " + sim + " failed: Timeout was reached"},
+      {"status 500", service, sim::Fault::Status500, Trust::Build, "login to " + sim + " failed: HTTP status 500"},
+      {"SOAP fault with status 200", service, sim::Fault::SoapFault, Trust::Build,
+       "login to " + sim + " failed: SOAP fault (HTTP status 200)"},
+      {"unreadable reply", service, sim::Fault::Malformed, Trust::Build,
+       "login to " + sim + " failed: unreadable reply: Start-end tags mismatch at "},
+      {"a reading through a missing node", service, {}, Trust::Build,
+       "login to " + sim + " failed: unreadable reply: a node the reading goes through is missing", true},
+      {"refused start", "0", {}, Trust::Build,
+       "login to an unusable address failed: refused start: not an absolute http(s) address"},
+  };
+  // The request's secrets, and words of the bodies the faults send.
+  const char* const secrets[] = {"usuario-secreto", "clave-secreta", "tecnico", "url-secret", "/jox",
+                                 "Envelope", "Operation failed", "Internal error", "Fatal error", "<"};
+  rt::CurlHttp trusting(testOptions(300ms));
+  rt::HttpOptions untrusted = testOptions(300ms);
+  untrusted.caFile = kCerts + "/other-ca.pem";
+  rt::CurlHttp distrusting(untrusted);
+  for (const Case& c : cases) {
+    sim_->clearFaults();
+    if (c.fault) sim_->addFault({*c.fault, "login", 1, 2000ms});
+    rt::CurlHttp& http = c.trust == Trust::Build ? trusting : distrusting;
+    SoapCall soap(http);
+    bool done = false;
+    testing::internal::CaptureStderr();
+    soap.send(c.url, "login",
+              {xmlValue("usuario", "usuario-secreto"), xmlValue("clave", "clave-secreta"), xmlValue("modulo", "m")},
+              [&](const SoapOutcome& o) {
+                if (c.walkPastR && o.reply) o.reply->ret().child(7).child(0).text();
+                done = true;
+              });
+    bool ended = runUntil(http, [&] { return done; });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ended) << c.name;
+    if (c.line.empty()) {
+      EXPECT_EQ(err, "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    EXPECT_EQ(err.rfind("error [platform]: " + c.line, 0), 0u) << c.name << ": " << err;
+    for (const char* secret : secrets) EXPECT_EQ(err.find(secret), std::string::npos) << c.name << ": " << err;
+  }
+}
+
 TEST_F(Net, PlatformAnswersOnDemand) {
   rt::CurlHttp http(testOptions());
   sim_->addFault({sim::Fault::DiscoveryZero, "", -1, {}});
@@ -207,13 +282,8 @@ TEST_F(Net, PlatformAnswersOnDemand) {
 }
 
 TEST_F(Net, TransferFailuresOfTheConnection) {
-  std::uint16_t closedPort;
-  {
-    std::string error;
-    auto other = sim::PlatformSim::start({{}, kCerts + "/server.pem", kCerts + "/server.key", 0, 0}, &error);
-    ASSERT_TRUE(other) << error;
-    closedPort = other->httpPort();
-  }
+  const std::uint16_t closedPort = portClosedAgain();
+  ASSERT_NE(closedPort, 0);
   rt::CurlHttp http(testOptions());
   SoapOutcome refused = call(http, "http://127.0.0.1:" + std::to_string(closedPort) + "/jox/service.php",
                              "verificaConexion", {xmlValue("usuario_id", "1")});

@@ -214,6 +214,15 @@ TEST(Reply, TextsByPosition) {
   EXPECT_TRUE(reply->walkFailed());
 }
 
+TEST(Reply, GoingThroughAMissingNodeFailsTheWalk) {
+  auto reply = SoapReply::read(wrap("<return><a>1</a></return>"));
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(reply->ret().walkThrough());
+  EXPECT_FALSE(reply->walkFailed());
+  EXPECT_FALSE(reply->ret().child(1).walkThrough());
+  EXPECT_TRUE(reply->walkFailed());
+}
+
 TEST(Reply, ReturnHoldingOnlyTextIsItsFirstChild) {
   auto reply = SoapReply::read(wrap("<return> https://127.0.0.1:8443/jox/service.php </return>"));
   ASSERT_TRUE(reply);
