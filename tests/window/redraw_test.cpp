@@ -2,9 +2,10 @@
 // by a timer, a frame script, a click or a jump is on the window once the
 // loop has stepped past it, pixel for pixel as a fresh drawing of the stage;
 // a click is handled before the loop's next tick. On X11 each case runs with
-// the renderer the client picks there and with SDL's OpenGL renderer, and a
-// click may also come read ahead off the display connection by another
-// reader of it, as a GL driver reads while it waits for its own replies.
+// the renderer the client picks there and with SDL's OpenGL renderer (Mesa's
+// software GL on a machine without a GPU), and a click may also come read
+// ahead off the display connection by another reader of it, as a GL driver
+// reads while it waits for its own replies.
 
 #include <gtest/gtest.h>
 
@@ -280,7 +281,10 @@ TEST_F(WindowRedraw, WhatChangedIsOnTheWindowAfterTheNextStep) {
   };
   std::vector<rt::sdl::SdlVideo::Renderer> renderers = {rt::sdl::SdlVideo::Renderer::forTheMachine};
   if (onX11()) {
-    renderers.push_back(rt::sdl::SdlVideo::Renderer::openGl);
+    // A renderer named to SDL (the sanitizer build names its software one)
+    // is the only one used.
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!named || !*named) renderers.push_back(rt::sdl::SdlVideo::Renderer::openGl);
 #if defined(SDL_VIDEO_DRIVER_X11)
     cases.push_back({"a click read ahead off the display connection sends a clip to another frame",
                      [](Screen& s, SDL_Window* w, const Later& later) {
