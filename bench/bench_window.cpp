@@ -11,7 +11,7 @@
 //    of one core (aims: 2 a second, 0.1 %);
 //  - a still evaluation question screen with its stopwatch running: drawn
 //    pictures a second, wake-ups a second of the client's process and CPU as
-//    % of one core (aims: 1 a second, WAKEUPS a second, 0.3 %);
+//    % of one core (aims: 1 a second, 26 a second, 0.3 %);
 //  - PSS of the client's own process at the login screen and with L4P3 on
 //    its busiest frame (aim: 25 MB);
 //  - L1P2 in the client's own process with a five-minute 24-bit WAV as its
@@ -348,6 +348,9 @@ void BM_StillEvaluationQuestion(benchmark::State& state) {
     state.counters["draws_per_s"] = 1000.0 * probeValue(run, "draws") / ms;
     state.counters["draws_goal_per_s"] = 1;
     state.counters["wakeups_per_s"] = 1000.0 * probeValue(run, "wakeups") / ms;
+    // The stopwatch's handler runs on every display frame (24 a second), SDL
+    // waits in full once a second, and one to spare, as on the login screen.
+    state.counters["wakeups_goal_per_s"] = 26;
   }
   state.SetLabel(id + ", client process, " + videoDriverName());
 }
