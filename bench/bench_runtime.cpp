@@ -80,10 +80,9 @@ void BM_TickL1P3(benchmark::State& state) {
   // objects come on stage (on L1P3 about 128 placements made, 64 objects
   // more on stage), each built and placed as the content file asks: about
   // 0.14 us a placement, 17 to 18 us on a quiet machine and up to 25 us
-  // while the machine is busy. The tick's own work
-  // on those frames once scanned every child for each placement (42 to
-  // 131 us); 30 us leaves room for the objects built and still fails such a
-  // scan.
+  // while the machine is busy. The tick's own work on those frames once
+  // scanned every child for each placement (42 to 131 us); 30 us leaves room
+  // for the objects built and still fails such a scan.
   state.counters["first_frames_max_us"] = median(firstMax);
   state.counters["first_frames_max_goal_us"] = 30;
   state.counters["ticks_timed"] = static_cast<double>(playing.size());

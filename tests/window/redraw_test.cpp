@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/clip.h"
@@ -133,7 +134,8 @@ std::pair<Display*, ::Window> x11Of(SDL_Window* window) {
   return {info.info.x11.display, info.info.x11.window};
 }
 
-// The window's pixels as the X server holds them, row by row.
+// The window's pixels as the X server holds them, row by row (a 24-bit
+// true-colour screen, whose pixel values are 0xRRGGBB).
 std::vector<std::uint32_t> serverPixelsOf(Display* display, ::Window window, int w, int h) {
   XSync(display, False);
   std::vector<std::uint32_t> out;
