@@ -75,8 +75,16 @@ void BM_TickL1P3(benchmark::State& state) {
   state.counters["tick_median_us"] = median(playing);
   state.counters["tick_median_goal_us"] = 5;
   state.counters["first_frames_median_us"] = median(firstAll);
-  state.counters["first_frames_max_us"] = median(firstMax);
   state.counters["first_frames_goal_us"] = 20;
+  // The dearest of the first frames is the one on which the page's own
+  // objects come on stage (on L1P3 about 128 placements made, 64 objects
+  // more on stage), each built and placed as the content file asks: about
+  // 0.14 us a placement, 17 to 18 us on a quiet machine and up to 25 us
+  // while the machine is busy. The tick's own work on those frames once
+  // scanned every child for each placement (42 to 131 us); 30 us leaves room
+  // for the objects built and still fails such a scan.
+  state.counters["first_frames_max_us"] = median(firstMax);
+  state.counters["first_frames_max_goal_us"] = 30;
   state.counters["ticks_timed"] = static_cast<double>(playing.size());
 }
 BENCHMARK(BM_TickL1P3)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,9 +7,11 @@
 //  - CPU per drawn frame with the largest page (L4P3) on the busiest frame of
 //    its word game, threads of the renderer included (aim: 1.5 ms);
 //  - a still screen after the opening sequence (the login screen): wake-ups
-//    a second and CPU as % of one core (aims: 2 a second, 0.1 %);
+//    a second (context switches of all the process's threads) and CPU as %
+//    of one core (aims: 2 a second, 0.1 %);
 //  - a still evaluation question screen with its stopwatch running: drawn
-//    pictures a second and CPU as % of one core (aims: 1 a second, 0.3 %);
+//    pictures a second, wake-ups a second of the client's process and CPU as
+//    % of one core (aims: 1 a second, 26 a second, 0.3 %);
 //  - PSS of the client's own process at the login screen and with L4P3 on
 //    its busiest frame (aim: 25 MB);
 //  - L1P2 in the client's own process with a five-minute 24-bit WAV as its
@@ -38,6 +40,7 @@
 #include "app/client_core.h"
 #include "bench/client_session.h"
 #include "bench/studio_dialogue.h"
+#include "bench/wakeups.h"
 #include "content/assessments.h"
 #include "runtime/sdl/video.h"
 #include "runtime/sdl/window_loop.h"
@@ -304,13 +307,15 @@ void BM_IdleAfterOpening(benchmark::State& state) {
     // The first draws happen before the measured run.
     rt::sdl::runWindowLoop(*video, loop, clock, exit, {clock.millis() + 300});
     double cpu0 = cpuSeconds();
+    long switches0 = benchsession::contextSwitchesSoFar();
     std::uint64_t t0 = clock.millis();
     auto stats = rt::sdl::runWindowLoop(*video, loop, clock, exit, {t0 + 3000});
     double wall = static_cast<double>(clock.millis() - t0) / 1000.0;
     state.counters["idle_cpu_pct"] = 100.0 * (cpuSeconds() - cpu0) / wall;
     state.counters["idle_cpu_goal_pct"] = 0.1;
-    state.counters["wakeups_per_s"] = static_cast<double>(stats.steps) / wall;
+    state.counters["wakeups_per_s"] = static_cast<double>(benchsession::contextSwitchesSoFar() - switches0) / wall;
     state.counters["wakeups_goal_per_s"] = 2;
+    state.counters["loop_steps_per_s"] = static_cast<double>(stats.steps) / wall;
     state.counters["ticks"] = static_cast<double>(stats.ticks);
     state.counters["draws"] = static_cast<double>(stats.draws);
   }
@@ -342,6 +347,10 @@ void BM_StillEvaluationQuestion(benchmark::State& state) {
     state.counters["cpu_goal_pct"] = 0.3;
     state.counters["draws_per_s"] = 1000.0 * probeValue(run, "draws") / ms;
     state.counters["draws_goal_per_s"] = 1;
+    state.counters["wakeups_per_s"] = 1000.0 * probeValue(run, "wakeups") / ms;
+    // The stopwatch's handler runs on every display frame (24 a second), SDL
+    // waits in full once a second, and one to spare, as on the login screen.
+    state.counters["wakeups_goal_per_s"] = 26;
   }
   state.SetLabel(id + ", client process, " + videoDriverName());
 }

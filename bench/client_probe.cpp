@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "bench/shown_objects.h"
+#include "bench/wakeups.h"
 #include "shell/shell.h"
 #include "tools/drive/runner.h"
 
@@ -83,6 +84,7 @@ struct Progress {
   double since = 0;
   double cpuSince = 0;
   int drawsSince = 0;
+  long switchesSince = 0;
   // dialogue: the starts counted when the content was opened, and the
   // dialogue clip's frames as they were first seen.
   int startsBefore = 0;
@@ -204,12 +206,14 @@ rt::sdl::WindowLoopOptions follow(const Plan& plan, rt::MainLoop& loop, app::Cli
         p.since = nowMs();
         p.cpuSince = cpuMs();
         p.drawsSince = p.draws;
+        p.switchesSince = benchsession::contextSwitchesSoFar();
         ++p.step;
         return;
       default:  // still: the measured stretch
         if (nowMs() - p.since < plan.amount * 1000.0) return;
         say("still_ms " + std::to_string(nowMs() - p.since) + " draws " + std::to_string(p.draws - p.drawsSince) +
-            " cpu_ms " + std::to_string(cpuMs() - p.cpuSince));
+            " cpu_ms " + std::to_string(cpuMs() - p.cpuSince) + " wakeups " +
+            std::to_string(benchsession::contextSwitchesSoFar() - p.switchesSince));
         exit.quit();
     }
   });

@@ -15,8 +15,8 @@
 //   still DISCOVERY CA CONTENT FRAME SECONDS
 //       the same road to CONTENT standing stopped on FRAME; at the display's
 //       own rate it lets a second pass, then over SECONDS prints
-//       "still_ms N draws N cpu_ms N" (CPU of every thread of the process)
-//       and quits;
+//       "still_ms N draws N cpu_ms N wakeups N" (CPU and context switches of
+//       every thread of the process) and quits;
 //   dialogue DISCOVERY CA CONTENT FRAMES SOUNDS
 //       plays its sounds from the folder SOUNDS; the same road to CONTENT,
 //       which it opens at the display's own rate, and once CONTENT's

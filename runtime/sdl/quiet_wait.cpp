@@ -30,13 +30,18 @@ QuietWait::QuietWait(SDL_Window* window) {
 bool QuietWait::quiet(int ms) const {
 #if defined(SDL_VIDEO_DRIVER_X11)
   auto* display = static_cast<Display*>(display_);
-  // No request made since SDL last sent them all, no event read but not yet
-  // handled, none in SDL's queue, no text input (whose composed text may
-  // come by another way than the display connection), and SDL's own wait
-  // less than a second back when this one ends.
+  // No request made through Xlib since SDL last sent them all, none in SDL's
+  // queue, no text input (whose composed text may come by another way than
+  // the display connection), SDL's own wait less than a second back when
+  // this one ends, and no event read off the connection but not yet handled:
+  // XPending sends what is buffered and counts the events already read, in
+  // Xlib's queue and in XCB's beneath it, where another reader of the same
+  // connection (a GL driver waiting on its replies) leaves those it read.
+  // A press read ahead that way is not on the socket any more.
   return display && quiet_ && NextRequest(display) == quietRequest_ && QLength(display) == 0 &&
          !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) && !SDL_IsTextInputActive() &&
-         SDL_GetTicks64() + static_cast<std::uint64_t>(ms) < fullWaitAt_ + kFullWaitEveryMs;
+         SDL_GetTicks64() + static_cast<std::uint64_t>(ms) < fullWaitAt_ + kFullWaitEveryMs &&
+         XPending(display) == 0;
 #else
   (void)ms;
   return false;

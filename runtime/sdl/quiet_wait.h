@@ -3,10 +3,11 @@
 // full event pumps, each reading the display connection several times; a
 // still screen that wakes only for its frame ticks spends most of its time
 // there. While the window is quiet (SDL's last wait timed out with everything
-// sent, and since then nothing was queued, asked of the display or typed), it
-// sleeps on the display connection itself and lets SDL pump only when the
-// connection has something to read. SDL still waits in full at least once a
-// second, for its own periodic work, and after anything that was not quiet.
+// sent, and since then nothing was queued, asked of the display, read off it
+// by any of its readers or typed), it sleeps on the display connection itself
+// and lets SDL pump only when the connection has something to read. SDL still
+// waits in full at least once a second, for its own periodic work, and after
+// anything that was not quiet.
 
 #include <SDL.h>
 

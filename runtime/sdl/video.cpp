@@ -60,14 +60,35 @@ SDL_Renderer* hardwareRenderer(SDL_Window*& window, const std::string& title) {
   return nullptr;
 }
 
+// SDL's OpenGL renderer on `window`, or nullptr.
+SDL_Renderer* openGlRenderer(SDL_Window* window) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) {
+      return SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+  }
+  SDL_SetError("no OpenGL renderer");
+  return nullptr;
+}
+
 }  // namespace
 
-std::unique_ptr<SdlVideo> SdlVideo::open(const std::string& title, std::string* error) {
+std::unique_ptr<SdlVideo> SdlVideo::open(const std::string& title, std::string* error, Renderer choice) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_Window* window = makeWindow(title);
   if (!window) {
     if (error) *error = SDL_GetError();
     return nullptr;
+  }
+  if (choice == Renderer::openGl) {
+    SDL_Renderer* renderer = openGlRenderer(window);
+    if (!renderer) {
+      if (error) *error = SDL_GetError();
+      SDL_DestroyWindow(window);
+      return nullptr;
+    }
+    return std::unique_ptr<SdlVideo>(new SdlVideo(window, renderer));
   }
   SDL_Renderer* renderer = hardwareRenderer(window, title);
   if (!window) {
@@ -102,6 +123,11 @@ void SdlVideo::present(Stage& stage) {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   painter_->draw(stage, Letterbox::fit(w, h));
   SDL_RenderPresent(renderer_);
+}
+
+std::string SdlVideo::rendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
 }
 
 Letterbox SdlVideo::inputBox() const {

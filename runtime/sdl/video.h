@@ -16,9 +16,18 @@ namespace rt::sdl {
 
 class SdlVideo {
  public:
+  enum class Renderer {
+    // GL where the machine has a hardware driver, SDL's software renderer
+    // otherwise: what the client uses.
+    forTheMachine,
+    // SDL's OpenGL renderer whatever draws behind it, a software GL too: for
+    // tests of the GL road on machines without a GPU.
+    openGl,
+  };
   // Needs SDL's video subsystem. nullptr (with the reason in `error`) when no
   // window or renderer could be made.
-  static std::unique_ptr<SdlVideo> open(const std::string& title, std::string* error);
+  static std::unique_ptr<SdlVideo> open(const std::string& title, std::string* error,
+                                        Renderer renderer = Renderer::forTheMachine);
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
@@ -32,6 +41,8 @@ class SdlVideo {
   Letterbox inputBox() const;
   void windowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
   void showCursor(const std::string& kind) { cursor_.show(kind); }
+  // SDL's name of the renderer ("software", "opengl", ...).
+  std::string rendererName() const;
 
  private:
   SdlVideo(SDL_Window* window, SDL_Renderer* renderer);
