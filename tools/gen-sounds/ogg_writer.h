@@ -1,5 +1,5 @@
 #pragma once
-// Mono samples written as an Ogg Vorbis file through libvorbisenc.
+// Samples written as an Ogg Vorbis file through libvorbisenc.
 
 #include <filesystem>
 #include <string>
@@ -10,5 +10,8 @@ namespace gensounds {
 // Writes samples (-1..1) at `rate` frames a second, with `title` in the
 // file's comments; false when the file cannot be written.
 bool writeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int rate, const std::string& title);
+// The same for `channels` channels, the samples interleaved.
+bool writeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int rate, int channels,
+              const std::string& title);
 
 }  // namespace gensounds
