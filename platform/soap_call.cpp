@@ -1,6 +1,6 @@
 #include "platform/soap_call.h"
 
-#include "runtime/log.h"
+#include "runtime/base/log.h"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 #include "runtime/sdl/audio_stream.h"
 
+#include <soxr.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace rt::sdl {
 
@@ -22,20 +24,24 @@ std::int64_t scaleFrames(std::int64_t frames, std::int64_t to, std::int64_t from
 // The file's own samples, read in its own rate and channels.
 struct SoundReader::Source {
   virtual ~Source() = default;
-  // Reads whole frames into buf (aligned for floats); 0 at the end (or on a read error).
+  // Reads whole frames into buf (aligned for floats); 0 at the end (or on a
+  // read error). format, channels and rate then describe what it read.
   virtual int read(Uint8* buf, int bytes) = 0;
-  // Moves to a frame of the file's own rate.
-  virtual bool seek(std::int64_t frame) = 0;
+  // Moves to an output frame, counted at `outRate`.
+  virtual bool seek(std::int64_t frame, int outRate) = 0;
+  // The length its headers give, in output frames at `outRate`.
+  virtual std::int64_t outFrames(int outRate) const = 0;
   SDL_AudioFormat format = AUDIO_S16SYS;
   int channels = 0;
   int rate = 0;
-  std::int64_t frames = 0;
 };
 
 namespace {
 
 constexpr int kOutChannels = 2;
-constexpr int kOutFrameBytes = kOutChannels * static_cast<int>(sizeof(float));
+// What one read of a source asks for, and the most a resampler call gives.
+constexpr int kRawBytes = 8192;
+constexpr std::size_t kResampledFrames = 4096;
 // What a file may ask for and still be played: SDL's audio stream converts
 // up to 8 channels, and these rates cover every recording.
 constexpr int kMaxChannels = 8;
@@ -57,16 +63,18 @@ class OggSource final : public SoundReader::Source {
       return false;
     }
     open_ = true;
-    vorbis_info* info = ov_info(&file_, -1);
-    if (!info || !playableShape(info->channels, info->rate)) {
+    if (!takeShape(0)) {
       if (error) *error = "an Ogg Vorbis file without playable audio";
       return false;
     }
-    channels = info->channels;
-    rate = static_cast<int>(info->rate);
-    format = AUDIO_S16SYS;
-    ogg_int64_t total = ov_pcm_total(&file_, -1);
-    frames = total > 0 ? total : 0;
+    // Chained parts (recordings put one after another) each have their own
+    // channels, rate and length.
+    const long count = std::max(ov_streams(&file_), 1L);
+    for (long i = 0; i < count; ++i) {
+      const vorbis_info* info = ov_info(&file_, static_cast<int>(i));
+      const ogg_int64_t total = ov_pcm_total(&file_, static_cast<int>(i));
+      parts_.push_back({total > 0 ? total : 0, info ? info->rate : 0});
+    }
     return true;
   }
   int read(Uint8* buf, int bytes) override {
@@ -76,16 +84,55 @@ class OggSource final : public SoundReader::Source {
       int section = 0;
       long got = ov_read(&file_, reinterpret_cast<char*>(buf), bytes, bigEndian, 2, 1, &section);
       if (got == OV_HOLE) continue;
+      // What one call returns is of one part: it is told in that part's shape.
+      if (got > 0 && section != section_ && !takeShape(section)) return 0;
       return got > 0 ? static_cast<int>(got) : 0;
     }
     return 0;
   }
-  bool seek(std::int64_t frame) override {
-    if (ov_pcm_seek(&file_, frame) == 0) return true;
-    return frame > 0 && seekPastClaim(frame);
+  bool seek(std::int64_t frame, int outRate) override {
+    // The decoder counts every part in its own rate, one after the other;
+    // past the last part's length the count runs on in its rate.
+    std::int64_t at = 0;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      const std::int64_t length = scaleFrames(parts_[i].frames, outRate, parts_[i].rate);
+      if (frame < length || i + 1 == parts_.size()) {
+        at += scaleFrames(frame, parts_[i].rate, outRate);
+        break;
+      }
+      frame -= length;
+      at += parts_[i].frames;
+    }
+    if (ov_pcm_seek(&file_, at) == 0) return true;
+    return at > 0 && seekPastClaim(at);
+  }
+  std::int64_t outFrames(int outRate) const override {
+    std::int64_t total = 0;
+    for (const Part& p : parts_) {
+      total = std::min(total + std::min(scaleFrames(p.frames, outRate, p.rate), kMaxFrames), kMaxFrames);
+    }
+    return total;
   }
 
  private:
+  struct Part {
+    std::int64_t frames;  // in its own rate
+    long rate;
+  };
+  // Lengths add up to at most this, so a part claiming any length adds without overflow.
+  static constexpr std::int64_t kMaxFrames = std::numeric_limits<std::int64_t>::max() / 2;
+
+  // Takes the channels and rate of part `section`; false when it has none that play.
+  bool takeShape(int section) {
+    const vorbis_info* info = ov_info(&file_, section);
+    if (!info || !playableShape(info->channels, info->rate)) return false;
+    section_ = section;
+    channels = info->channels;
+    rate = static_cast<int>(info->rate);
+    format = AUDIO_S16SYS;
+    return true;
+  }
+
   // A file whose last page claims less than it holds refuses a seek beyond
   // the claim: find the page by its position in the file instead, then
   // decode up to the frame. A page whose position runs backwards (the lying
@@ -108,17 +155,20 @@ class OggSource final : public SoundReader::Source {
     if (ov_raw_seek(&file_, lo) != 0) return false;
     std::array<char, 4096> skip;
     for (std::int64_t left = frame - ov_pcm_tell(&file_); left > 0;) {
-      const int bytesPerFrame = 2 * channels;
-      const auto want = static_cast<int>(std::min<std::int64_t>(left, skip.size() / static_cast<std::size_t>(bytesPerFrame)));
-      const int got = read(reinterpret_cast<Uint8*>(skip.data()), want * bytesPerFrame);
+      // A part of other channels may start within the skip: each read is counted in its own.
+      const auto perFrame = static_cast<std::size_t>(2 * channels);
+      const auto want = static_cast<int>(std::min<std::int64_t>(left, skip.size() / perFrame));
+      const int got = read(reinterpret_cast<Uint8*>(skip.data()), want * 2 * channels);
       if (got <= 0) return false;
-      left -= got / bytesPerFrame;
+      left -= got / (2 * channels);
     }
     return true;
   }
 
   OggVorbis_File file_{};
   bool open_ = false;
+  int section_ = 0;
+  std::vector<Part> parts_;
 };
 
 // How a WAV file stores one sample, as this reader decodes it.
@@ -252,7 +302,7 @@ class WavSource final : public SoundReader::Source {
     }
     start_ = start;
     blockAlign_ = blockAlign;
-    frames = bytes / blockAlign;
+    frames_ = bytes / blockAlign;
     format = AUDIO_F32SYS;
     raw_.resize(kRawFrames * static_cast<std::size_t>(blockAlign));
     return SDL_RWseek(rw_, start_, RW_SEEK_SET) == start_ || fail(error, "a WAV file that cannot be read");
@@ -260,17 +310,18 @@ class WavSource final : public SoundReader::Source {
   int read(Uint8* buf, int bytes) override {
     const std::size_t want = std::min<std::size_t>(
         {static_cast<std::size_t>(bytes) / (static_cast<std::size_t>(channels) * sizeof(float)), kRawFrames,
-         static_cast<std::size_t>(frames - at_)});
+         static_cast<std::size_t>(frames_ - at_)});
     if (want == 0) return 0;
     const std::size_t got = SDL_RWread(rw_, raw_.data(), static_cast<std::size_t>(blockAlign_), want);
     at_ += static_cast<std::int64_t>(got);
     decode(kind_, raw_.data(), reinterpret_cast<float*>(buf), got * static_cast<std::size_t>(channels));
     return static_cast<int>(got * static_cast<std::size_t>(channels) * sizeof(float));
   }
-  bool seek(std::int64_t frame) override {
-    at_ = std::clamp<std::int64_t>(frame, 0, frames);
+  bool seek(std::int64_t frame, int outRate) override {
+    at_ = std::clamp<std::int64_t>(scaleFrames(frame, rate, outRate), 0, frames_);
     return SDL_RWseek(rw_, start_ + at_ * blockAlign_, RW_SEEK_SET) >= 0;
   }
+  std::int64_t outFrames(int outRate) const override { return scaleFrames(frames_, outRate, rate); }
 
  private:
   static constexpr std::size_t kRawFrames = 1024;
@@ -305,6 +356,7 @@ class WavSource final : public SoundReader::Source {
   SDL_RWops* rw_;
   Sint64 start_ = 0;
   int blockAlign_ = 1;
+  std::int64_t frames_ = 0;
   std::int64_t at_ = 0;
   WavSample kind_ = WavSample::kS16;
   std::vector<Uint8> raw_;
@@ -331,15 +383,19 @@ std::optional<std::int64_t> SoundReader::oggFrames(const std::filesystem::path& 
     const size_t packet = 27 + buf[26];
     if (packet + 16 <= got && buf[packet] == 1 && std::memcmp(buf.data() + packet + 1, "vorbis", 6) == 0) {
       const Uint32 sourceRate = le32(buf.data() + packet + 12);
+      const Uint32 serial = le32(buf.data() + 14);
       // The last page's granule position is the count of samples.
       const Sint64 size = SDL_RWsize(rw);
       const Sint64 from = std::max<Sint64>(0, size - static_cast<Sint64>(buf.size()));
       SDL_RWseek(rw, from, RW_SEEK_SET);
       got = SDL_RWread(rw, buf.data(), 1, buf.size());
       for (size_t at = got >= 14 ? got - 14 : 0; sourceRate > 0 && at > 0; --at) {
-        if (std::memcmp(buf.data() + at, "OggS", 4) != 0) continue;
+        if (std::memcmp(buf.data() + at, "OggS", 4) != 0 || at + 18 > got) continue;
         const Uint64 granule = le32(buf.data() + at + 6) | static_cast<Uint64>(le32(buf.data() + at + 10)) << 32;
         if (granule == ~Uint64{0}) continue;
+        // A last page of another stream: chained parts, whose lengths and
+        // rates only the decoder tells.
+        if (le32(buf.data() + at + 14) != serial) break;
         if (granule <= static_cast<Uint64>(std::numeric_limits<std::int64_t>::max())) {
           frames = scaleFrames(static_cast<std::int64_t>(granule), rate, sourceRate);
         }
@@ -377,8 +433,7 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::filesystem::path& file
       if (error) *error = SDL_GetError();
       return nullptr;
     }
-    reader->sourceRate_ = source->rate;
-    reader->frames_ = scaleFrames(source->frames, rate, source->rate);
+    reader->frames_ = source->outFrames(rate);
     reader->source_ = std::move(source);
     return reader;
   } catch (...) {
@@ -388,43 +443,156 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::filesystem::path& file
 }
 
 SoundReader::~SoundReader() {
-  if (convert_) SDL_FreeAudioStream(convert_);
+  if (resampler_) soxr_delete(resampler_);
 }
 
 bool SoundReader::convertFrom(SDL_AudioFormat format, int channels, int rate) {
-  if (channels < 1 || channels > kMaxChannels || rate < 1) return false;
-  convert_ = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, kOutChannels, rate_);
-  return convert_ != nullptr;
+  if (channels < 1 || channels > kMaxChannels || rate < 1 || rate_ < 1) {
+    SDL_SetError("%d channels at %d Hz", channels, rate);
+    return false;
+  }
+  // A mono sound is resampled as one channel and doubled at the end.
+  const int work = channels == 1 ? 1 : kOutChannels;
+  SDL_AudioCVT cvt{};
+  if (SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, static_cast<Uint8>(work),
+                        rate) < 0) {
+    return false;
+  }
+  soxr* resampler = nullptr;
+  if (rate != rate_) {
+    soxr_error_t why = nullptr;
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    resampler = soxr_create(rate, rate_, static_cast<unsigned>(work), &why, nullptr, &quality, &runtime);
+    if (!resampler || why) {
+      if (resampler) soxr_delete(resampler);
+      SDL_SetError("no resampler from %d Hz: %s", rate, why ? why : "unknown");
+      return false;
+    }
+  }
+  // A read of the new shape may already wait in raw_: resizing keeps it.
+  raw_.resize(static_cast<std::size_t>(kRawBytes * std::max(cvt.len_mult, 1)) / sizeof(float));
+  if (resampler_) soxr_delete(resampler_);
+  resampler_ = resampler;
+  cvt_ = cvt;
+  format_ = format;
+  channels_ = channels;
+  sourceRate_ = rate;
+  workChannels_ = work;
+  return true;
+}
+
+bool SoundReader::sameShape() const {
+  return source_->format == format_ && source_->channels == channels_ && source_->rate == sourceRate_;
 }
 
 bool SoundReader::seek(std::int64_t frame) noexcept {
-  SDL_AudioStreamClear(convert_);
-  flushed_ = false;
-  return source_->seek(scaleFrames(frame, sourceRate_, rate_));
+  if (resampler_) soxr_clear(resampler_);
+  ready_.clear();
+  readyAt_ = 0;
+  heldBytes_ = 0;
+  draining_ = false;
+  ended_ = false;
+  return source_->seek(frame, rate_);
 }
 
 int SoundReader::read(float* out, int frames) noexcept {
   int got = 0;
-  std::array<float, 2048> buf;
   while (got < frames) {
-    int available = SDL_AudioStreamAvailable(convert_) / kOutFrameBytes;
-    if (available > 0) {
-      int n = std::min(available, frames - got);
-      int bytes = SDL_AudioStreamGet(convert_, out + got * kOutChannels, n * kOutFrameBytes);
-      if (bytes <= 0) break;
-      got += bytes / kOutFrameBytes;
-      continue;
-    }
-    if (flushed_) break;
-    int bytes = source_->read(reinterpret_cast<Uint8*>(buf.data()), static_cast<int>(sizeof buf));
-    if (bytes > 0) {
-      if (SDL_AudioStreamPut(convert_, buf.data(), bytes) != 0) flushed_ = true;
+    if (readyAt_ * static_cast<std::size_t>(workChannels_) >= ready_.size() && (ended_ || !refill())) break;
+    // A refill may have started a part of other channels.
+    const auto width = static_cast<std::size_t>(workChannels_);
+    const auto n = std::min<std::size_t>(ready_.size() / width - readyAt_, static_cast<std::size_t>(frames - got));
+    const float* from = ready_.data() + readyAt_ * width;
+    float* into = out + static_cast<std::size_t>(got) * kOutChannels;
+    if (width == 1) {
+      for (std::size_t i = 0; i < n; ++i) into[2 * i] = into[2 * i + 1] = from[i];
     } else {
-      SDL_AudioStreamFlush(convert_);
-      flushed_ = true;
+      std::copy_n(from, n * kOutChannels, into);
     }
+    readyAt_ += n;
+    got += static_cast<int>(n);
   }
   return got;
+}
+
+bool SoundReader::refill() {
+  ready_.clear();
+  readyAt_ = 0;
+  try {
+    while (ready_.empty() && !ended_) {
+      int bytes = 0;
+      if (draining_) {
+        // The shape's input has ended: what the resampler still holds comes
+        // out, then the next shape (a chained part) starts, or the sound ends.
+        if (drainResampler()) break;
+        draining_ = false;
+        if (heldBytes_ == 0 || !convertFrom(source_->format, source_->channels, source_->rate)) {
+          ended_ = true;
+          return false;
+        }
+        bytes = std::exchange(heldBytes_, 0);
+      } else {
+        bytes = source_->read(reinterpret_cast<Uint8*>(raw_.data()), kRawBytes);
+        if (bytes <= 0 || !sameShape()) {
+          heldBytes_ = std::max(bytes, 0);
+          draining_ = true;
+          continue;
+        }
+      }
+      convertRaw(bytes);
+    }
+  } catch (...) {
+    // Out of memory: the sound ends here.
+    ended_ = true;
+  }
+  return !ready_.empty();
+}
+
+// Converts `bytes` of raw_ (in the shape being converted) and appends them,
+// resampled, to ready_.
+void SoundReader::convertRaw(int bytes) {
+  const auto width = static_cast<std::size_t>(workChannels_);
+  int length = bytes;
+  if (cvt_.needed) {
+    cvt_.buf = reinterpret_cast<Uint8*>(raw_.data());
+    cvt_.len = bytes;
+    if (SDL_ConvertAudio(&cvt_) != 0) {
+      ended_ = true;
+      return;
+    }
+    length = cvt_.len_cvt;
+  }
+  const std::size_t frames = static_cast<std::size_t>(length) / (width * sizeof(float));
+  if (!resampler_) {
+    ready_.insert(ready_.end(), raw_.data(), raw_.data() + frames * width);
+    return;
+  }
+  for (std::size_t used = 0; used < frames;) {
+    const std::size_t at = ready_.size();
+    ready_.resize(at + kResampledFrames * width);
+    std::size_t taken = 0, made = 0;
+    const soxr_error_t why = soxr_process(resampler_, raw_.data() + used * width, frames - used, &taken,
+                                          ready_.data() + at, kResampledFrames, &made);
+    ready_.resize(at + made * width);
+    if (why || (taken == 0 && made == 0)) {
+      ended_ = true;
+      return;
+    }
+    used += taken;
+  }
+}
+
+// Takes what the resampler still holds once its input has ended; false when
+// it has given everything.
+bool SoundReader::drainResampler() {
+  if (!resampler_) return false;
+  const auto width = static_cast<std::size_t>(workChannels_);
+  ready_.resize(kResampledFrames * width);
+  std::size_t made = 0;
+  const soxr_error_t why = soxr_process(resampler_, nullptr, 0, nullptr, ready_.data(), kResampledFrames, &made);
+  ready_.resize(why ? 0 : made * width);
+  return !ready_.empty();
 }
 
 bool SoundReader::readUpTo(std::int64_t limit, std::vector<float>& out) noexcept {

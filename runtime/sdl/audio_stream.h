@@ -4,9 +4,12 @@
 // PCM of 8 to 32 bits, IEEE float of 32 or 64 bits, A-law, mu-law, plain or
 // WAVE_FORMAT_EXTENSIBLE) decoded here from its data. A reader decodes only as
 // far as it is read and seeks by position, so a long sound costs a small
-// buffer, never its whole length; SDL's audio stream converts rate and
-// channels. Nothing here throws: a file that cannot be read is no reader, and
-// one that breaks while it plays ends there.
+// buffer, never its whole length. SDL converts the encoding and channels;
+// libsoxr converts the rate as one stream, so no fraction of a frame is lost
+// between reads and a sound plays at its own speed. Each chained part of an
+// Ogg file is converted from its own channels and rate. Nothing here throws:
+// a file that cannot be read is no reader, and one that breaks while it plays
+// ends there.
 
 #include <SDL.h>
 
@@ -16,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+struct soxr;
 
 namespace rt::sdl {
 
@@ -50,14 +55,31 @@ class SoundReader {
 
  private:
   SoundReader() = default;
+  // Sets up the conversion of samples in this shape (false, with SDL's error
+  // set, when there is none).
   bool convertFrom(SDL_AudioFormat format, int channels, int rate);
+  bool sameShape() const;
+  // Fills ready_ with the next converted frames; false at the end.
+  bool refill();
+  void convertRaw(int bytes);
+  bool drainResampler();
 
   std::unique_ptr<Source> source_;
-  SDL_AudioStream* convert_ = nullptr;
   int rate_ = 0;
-  int sourceRate_ = 0;
   std::int64_t frames_ = 0;
-  bool flushed_ = false;
+  // The shape being converted: the source's when it was last read.
+  SDL_AudioFormat format_ = 0;
+  int channels_ = 0;
+  int sourceRate_ = 0;
+  int workChannels_ = 0;  // 1 for a mono source, else 2: what the resampler carries
+  SDL_AudioCVT cvt_{};
+  soxr* resampler_ = nullptr;  // null when the rates are the same
+  std::vector<float> raw_;     // one source read, converted in place
+  int heldBytes_ = 0;          // raw_ holds a read of the next shape, not yet converted
+  std::vector<float> ready_;   // converted frames at the output rate, workChannels_ wide
+  std::size_t readyAt_ = 0;
+  bool draining_ = false;  // the shape's input has ended: the resampler gives out what it holds
+  bool ended_ = false;
 };
 
 }  // namespace rt::sdl

@@ -70,6 +70,69 @@ inline int heardFrame(std::span<const float> stereo) {
   return best[0] < 0 || best[1] < 0 ? -1 : best[0] + 8 * best[1];
 }
 
+// A steady tone heard in one channel of a stereo window that starts at
+// output frame `from` of its sound.
+struct ToneFit {
+  double pitch = 0;  // in Hz, from how its phase moves from one 10 ms window to the next
+  double level = 0;  // peak amplitude
+  double late = 0;   // output frames it runs behind a sine that starts at the sound's frame 0
+  double restDb = 0;  // everything else in the window, in dB below the tone
+};
+
+// Fits a tone near `near` Hz (a pitch whose period divides 10 ms) to channel
+// `channel` (0 or 1) of `stereo`.
+inline ToneFit fitTone(std::span<const float> stereo, int channel, double near, std::int64_t from, int rate = kRate) {
+  const std::size_t n = stereo.size() / 2;
+  const auto x = [&](std::size_t i) { return static_cast<double>(stereo[2 * i + static_cast<std::size_t>(channel)]); };
+  const auto at = [&](std::size_t i) { return static_cast<double>(from) + static_cast<double>(i); };
+  // Phase of each window at `near`, unwrapped; its slope is the offset from `near`.
+  const std::size_t w = static_cast<std::size_t>(rate / 100);
+  const double nearStep = 2 * std::numbers::pi * near / rate;
+  std::vector<double> centre, phase;
+  for (std::size_t k = 0; (k + 1) * w <= n; ++k) {
+    double re = 0, im = 0;
+    for (std::size_t i = k * w; i < (k + 1) * w; ++i) {
+      re += x(i) * std::cos(nearStep * at(i));
+      im -= x(i) * std::sin(nearStep * at(i));
+    }
+    double p = std::atan2(im, re);
+    if (!phase.empty()) p = phase.back() + std::remainder(p - phase.back(), 2 * std::numbers::pi);
+    phase.push_back(p);
+    centre.push_back(at(k * w) + static_cast<double>(w - 1) / 2);
+  }
+  ToneFit fit;
+  if (phase.size() < 2) return fit;
+  double mc = 0, mp = 0;
+  for (std::size_t k = 0; k < phase.size(); ++k) mc += centre[k], mp += phase[k];
+  mc /= static_cast<double>(phase.size());
+  mp /= static_cast<double>(phase.size());
+  double sxy = 0, sxx = 0;
+  for (std::size_t k = 0; k < phase.size(); ++k) {
+    sxy += (centre[k] - mc) * (phase[k] - mp);
+    sxx += (centre[k] - mc) * (centre[k] - mc);
+  }
+  const double step = nearStep + sxy / sxx;
+  fit.pitch = step * rate / (2 * std::numbers::pi);
+  // Least squares of a cos + b sin at that pitch, and what it leaves.
+  double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double c = std::cos(step * at(i)), s = std::sin(step * at(i));
+    cc += c * c, ss += s * s, cs += c * s, xc += x(i) * c, xs += x(i) * s;
+  }
+  const double det = cc * ss - cs * cs;
+  const double a = (xc * ss - xs * cs) / det, b = (xs * cc - xc * cs) / det;
+  double tone = 0, rest = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double fitted = a * std::cos(step * at(i)) + b * std::sin(step * at(i));
+    tone += fitted * fitted;
+    rest += (x(i) - fitted) * (x(i) - fitted);
+  }
+  fit.level = std::hypot(a, b);
+  fit.late = -std::atan2(a, b) / step;
+  fit.restDb = 10 * std::log10(std::max(rest, 1e-30) / std::max(tone, 1e-30));
+  return fit;
+}
+
 // `seconds` of a frame-coded sound, mono at `rate`.
 inline std::vector<float> frameCoded(double seconds, int rate) {
   std::vector<float> out(static_cast<std::size_t>(seconds * rate));

@@ -466,6 +466,137 @@ TEST_F(Listening, BothFormatsOfOneSoundPlayTheOggWithOneLineNamingBoth) {
   EXPECT_GT(ear::level(out, kChime), 10 * ear::level(out, kBeep));
 }
 
+// A 1 kHz tone of two seconds, a float WAV at each common rate, mono and
+// stereo (its right channel at half the left's level), kept decoded and
+// streamed: it plays at its own pitch, from its first frame to its last on
+// time, and nothing else is heard beside it.
+constexpr int kCommonRates[] = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 96000};
+
+struct ToneCases : Listening, ::testing::WithParamInterface<std::tuple<int, int, bool>> {
+  ToneCases() : Listening(std::get<2>(GetParam()) ? 5000 : 1000) {}
+};
+
+TEST_P(ToneCases, PlaysAtItsOwnPitchCleanAndForItsLength) {
+  const auto [rate, channels, kept] = GetParam();
+  const std::string name = "tone_" + std::to_string(rate) + "_" + std::to_string(channels);
+  const std::vector<float> mono = ear::tone(2, 1000, rate);
+  const auto sample = [&](std::int64_t i, int c) { return (c == 0 ? 1.0 : 0.5) * mono[static_cast<std::size_t>(i)]; };
+  ASSERT_TRUE(gensounds::writeWav(soundDir() / (name + ".wav"), {gensounds::WavEncoding::kFloat, 32, channels, rate},
+                                  static_cast<std::int64_t>(mono.size()), sample));
+  // What the device takes over `frames` frames, a device buffer at a time.
+  const auto play = [&](int frames) {
+    std::vector<float> heard(static_cast<std::size_t>(frames) * 2);
+    for (int at = 0; at < frames; at += 1024) audio.render(heard.data() + 2 * at, std::min(1024, frames - at));
+    return heard;
+  };
+  ASSERT_NE(audio.start(name, 0, false), 0u);
+  EXPECT_EQ(audio.keptSounds(), kept ? 1u : 0u);
+  constexpr int kLength = 2 * ear::kRate;
+  const std::vector<float> heard = play(kLength + ear::kRate / 10);
+  std::size_t end = heard.size() / 2;
+  while (end > 0 && std::abs(heard[2 * (end - 1)]) < 0.01f) --end;
+  EXPECT_NEAR(static_cast<double>(end), kLength, 2) << "output frames it lasts";
+  // Away from its edges, where it starts and stops as a band-limited tone must.
+  const int edge = ear::kRate / 20;
+  const auto middle = std::span<const float>(heard).subspan(2 * edge, 2 * static_cast<std::size_t>(kLength - 2 * edge));
+  for (int c : {0, 1}) {
+    const ear::ToneFit fit = ear::fitTone(middle, c, 1000, edge);
+    EXPECT_NEAR(fit.pitch, 1000, 0.02) << "channel " << c;
+    EXPECT_NEAR(fit.level, c == 1 && channels == 2 ? 0.25 : 0.5, 0.005) << "channel " << c;
+    EXPECT_NEAR(fit.late, 0, 0.5) << "channel " << c << ": output frames behind its time";
+    EXPECT_LT(fit.restDb, -60) << "channel " << c << ": all else beside the tone, in dB";
+  }
+  // Started half a second in (a seek when it streams), it is on time from
+  // there, to the file's own frame the seek lands on.
+  ASSERT_NE(audio.start(name, 500, false), 0u);
+  const std::vector<float> later = play(ear::kRate / 2);
+  const ear::ToneFit fit = ear::fitTone(std::span<const float>(later).subspan(2 * edge), 0, 1000, kLength / 4 + edge);
+  EXPECT_NEAR(fit.late, 0, static_cast<double>(ear::kRate) / rate)
+      << "output frames behind its time, started half a second in";
+  EXPECT_LT(fit.restDb, -60) << "all else, started half a second in";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tone, ToneCases,
+                         ::testing::Combine(::testing::ValuesIn(kCommonRates), ::testing::Values(1, 2), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::to_string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) == 1 ? "_mono" : "_stereo") +
+                                  (std::get<2>(info.param) ? "_kept" : "_streamed");
+                         });
+
+// An Ogg file of two chained parts that differ in channels or rate (two
+// recordings put one after the other): four seconds of a frame-coded sound,
+// two in each part, each part heard from its own format, in step across the
+// join and after jumps into either part, in both channels.
+struct ChainPart {
+  int rate;
+  int channels;
+};
+struct Chain {
+  const char* name;
+  ChainPart first, second;
+};
+
+void PrintTo(const Chain& c, std::ostream* os) { *os << c.name; }
+
+const Chain kChains[] = {
+    {"stereo then mono", {44100, 2}, {44100, 1}},
+    {"stereo then mono at half the rate", {44100, 2}, {22050, 1}},
+    {"mono at 22050 Hz then stereo at 48000 Hz", {22050, 1}, {48000, 2}},
+};
+
+// Seconds `from`..`to` of a frame-coded sound as an Ogg file of `part`'s shape.
+bool writeOggPart(const fs::path& file, ChainPart part, double from, double to, const std::string& title) {
+  const std::vector<float> coded = ear::frameCoded(to, part.rate);
+  std::vector<float> samples;
+  for (auto i = static_cast<std::size_t>(from * part.rate); i < coded.size(); ++i) {
+    samples.insert(samples.end(), static_cast<std::size_t>(part.channels), coded[i]);
+  }
+  return gensounds::writeOgg(file, samples, part.rate, part.channels, title);
+}
+
+struct ChainCases : Listening, ::testing::WithParamInterface<std::tuple<Chain, bool>> {
+  ChainCases() : Listening(kept() ? 5000 : 1000) {}
+  static bool kept() { return std::get<1>(GetParam()); }
+};
+
+TEST_P(ChainCases, EachPartPlaysInItsOwnFormatInStep) {
+  const Chain& chain = std::get<0>(GetParam());
+  const std::string name = "chain_" + testName(chain.name);
+  const fs::path file = soundDir() / (name + ".ogg");
+  ASSERT_TRUE(writeOggPart(soundDir() / (name + "-1.ogg"), chain.first, 0, 2, name + " 1"));
+  ASSERT_TRUE(writeOggPart(soundDir() / (name + "-2.ogg"), chain.second, 2, 4, name + " 2"));
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (const char* part : {"-1.ogg", "-2.ogg"}) {
+      out << std::ifstream(soundDir() / (name + part), std::ios::binary).rdbuf();
+    }
+  }
+  rt::Clip* clip = clipWith(name, 1, 200, 200);
+  hear();
+  EXPECT_EQ(heard(), 0) << "the first frame";
+  EXPECT_EQ(audio.keptSounds(), kept() ? 1u : 0u);
+  for (int i = 0; i < 94; ++i) {
+    frame();
+    EXPECT_EQ(heard(), mod128(clip->currentFrame() - 1)) << "clip frame " << clip->currentFrame();
+    const double left = ear::level(out, ear::lowPitch(heard() % 8));
+    EXPECT_NEAR(ear::level(std::span(out).subspan(1), ear::lowPitch(heard() % 8)), left, 0.03)
+        << "both channels at clip frame " << clip->currentFrame();
+  }
+  frames(2);
+  EXPECT_LT(loudness(), 1e-3) << "the frame after its four seconds";
+  for (int at : {70, 20, 90}) {
+    clip->gotoAndPlay(at);
+    hear();
+    EXPECT_EQ(heard(), at - 1) << "restarted at frame " << at;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ogg, ChainCases, ::testing::Combine(::testing::ValuesIn(kChains), ::testing::Bool()),
+                         [](const auto& info) {
+                           return testName(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_kept" : "_streamed");
+                         });
+
 // The device itself, on SDL's disk driver: what the mix holds reaches the
 // device, and the device is open only while something sounds.
 struct OnTheDevice : ::testing::Test {

@@ -9,11 +9,17 @@
 namespace gensounds {
 
 bool writeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int rate, const std::string& title) {
+  return writeOgg(file, samples, rate, 1, title);
+}
+
+bool writeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int rate, int channels,
+              const std::string& title) {
+  if (channels < 1) return false;
   std::ofstream out(file, std::ios::binary);
   if (!out) return false;
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, 1, rate, 0.1f) != 0) {
+  if (vorbis_encode_init_vbr(&info, channels, rate, 0.1f) != 0) {
     vorbis_info_clear(&info);
     return false;
   }
@@ -40,15 +46,19 @@ bool writeOgg(const std::filesystem::path& file, const std::vector<float>& sampl
   while (ogg_stream_flush(&stream, &page) != 0) writePage();
 
   constexpr std::size_t kBlock = 4096;
+  const auto width = static_cast<std::size_t>(channels);
+  const std::size_t frames = samples.size() / width;
   std::size_t at = 0;
   bool ended = false;
   while (!ended) {
-    std::size_t n = std::min(kBlock, samples.size() - at);
+    std::size_t n = std::min(kBlock, frames - at);
     if (n == 0) {
       vorbis_analysis_wrote(&dsp, 0);
     } else {
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-      std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(at), n, buffer[0]);
+      for (std::size_t c = 0; c < width; ++c) {
+        for (std::size_t i = 0; i < n; ++i) buffer[c][i] = samples[(at + i) * width + c];
+      }
       vorbis_analysis_wrote(&dsp, static_cast<int>(n));
       at += n;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Mono samples written as an Ogg Vorbis file through libvorbisenc.
+// Samples written as an Ogg Vorbis file through libvorbisenc.
 
 #include <filesystem>
 #include <string>
@@ -15,5 +15,8 @@ inline constexpr std::string_view kPlaceholderComment = "placeholder: replace wi
 // Writes samples (-1..1) at `rate` frames a second, with `title` in the
 // file's comments; false when the file cannot be written.
 bool writeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int rate, const std::string& title);
+// The same for `channels` channels, the samples interleaved.
+bool writeOgg(const std::filesystem::path& file, const std::vector<float>& samples, int rate, int channels,
+              const std::string& title);
 
 }  // namespace gensounds
