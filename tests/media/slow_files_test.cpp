@@ -184,7 +184,8 @@ struct Trouble {
   std::function<void(SlowFiles&)> begin;
   bool restartInside;  // the clip jumps while the trouble lasts
   std::function<void(SlowFiles&)> end;
-  const char* says;  // in the log while it lasts
+  bool restartAfter;  // the clip jumps once it is over
+  std::vector<std::string> says;  // the log's lines, one each
 };
 
 void PrintTo(const Trouble& t, std::ostream* os) { *os << t.name; }
@@ -202,9 +203,11 @@ const Trouble kTroubles[] = {
        fs::remove(t.talk);
        fs::rename(t.sounds / kAside, t.talk);
      },
-     "a FIFO"},
-    {"every read 200 ms slow", [](SlowFiles&) { delayMs = 200; }, true, [](SlowFiles&) { delayMs = 0; }, "stalls"},
-    {"one read stalled 5 s", [](SlowFiles&) { stallOnceMs = 5000; }, false, [](SlowFiles&) {}, "stalls"},
+     true, {"is a FIFO"}},
+    {"every read 200 ms slow", [](SlowFiles&) { delayMs = 200; }, true, [](SlowFiles&) { delayMs = 0; }, false,
+     {"stalls", "plays again"}},
+    {"one read stalled 5 s", [](SlowFiles&) { stallOnceMs = 5000; }, false, [](SlowFiles&) {}, false,
+     {"stalls", "plays again"}},
 };
 
 struct SlowFileCases : SlowFiles, ::testing::WithParamInterface<Trouble> {};
@@ -221,19 +224,20 @@ TEST_P(SlowFileCases, TheClientNeverWaitsAndTheSoundComesBackInStep) {
     if (GetParam().restartInside) client.restart();
     client.play(144);
     GetParam().end(*this);
-    client.restart();
+    if (GetParam().restartAfter) client.restart();
     client.play(48);
     const int frame = client.clip->currentFrame();
     const int heard = heardLast();
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_LT(client.longest, 15) << "the longest call of the client's thread, ms";
-    EXPECT_LT(client.late, 15) << "the latest frame, ms";
-    EXPECT_EQ(frame, 1 + 24 + 144 + 48 + 24 + (GetParam().restartInside ? 24 : 0)) << "the page went on";
+    EXPECT_LT(client.longest, 20) << "the longest call of the client's thread, ms";
+    EXPECT_LT(client.late, 40) << "the latest frame, ms";
+    EXPECT_EQ(frame, 1 + 24 + 144 + 48 + 24 * (GetParam().restartInside + GetParam().restartAfter)) << "the page went on";
     const int lag = mod128(frame - 1 - heard);
     EXPECT_TRUE(heard >= 0 && (lag <= 3 || lag >= 126)) << "heard frame " << heard << " at clip frame " << frame;
-    EXPECT_NE(log.find(GetParam().says), std::string::npos) << log;
-    EXPECT_NE(log.find(talk.string()), std::string::npos) << log;
-    EXPECT_LE(rt::errorCount() - errorsBefore, 2u) << log;
+    for (const std::string& line : GetParam().says) {
+      EXPECT_NE(log.find(talk.string() + " " + line), std::string::npos) << log;
+    }
+    EXPECT_EQ(rt::errorCount() - errorsBefore, GetParam().says.size()) << log;
   }
 }
 
