@@ -363,11 +363,13 @@ std::uint32_t SdlAudio::startVoice(std::string_view name, int offsetMs, bool loo
     voice->feed = std::make_shared<SoundFeed>(std::filesystem::path{}, options_.rate, voice->at, loop,
                                               [finder = finder_, key = voice->name] { return finder->lookup(key); });
   }
-  if (voice->feed && threaded && !SoundFeed::startThread(voice->feed)) return 0;
+  // The reads start once the voice is sure to be mixed.
+  auto startReads = [&] { return !voice->feed || !threaded || SoundFeed::startThread(voice->feed); };
   voice->handle = next_++;
   if (next_ == 0) next_ = 1;
   const std::uint32_t handle = voice->handle;
   if (!options_.device) {
+    if (!startReads()) return 0;
     voices_.push_back(std::move(voice));
     return handle;
   }
@@ -386,6 +388,7 @@ std::uint32_t SdlAudio::startVoice(std::string_view name, int offsetMs, bool loo
     }
   }
   warnedNoDevice_ = false;
+  if (!startReads()) return 0;
   SDL_LockAudioDevice(device_);
   voices_.push_back(std::move(voice));
   soundedAt_ = now();
@@ -472,7 +475,8 @@ void SdlAudio::reap() const {
 void SdlAudio::sayAndKeep(Voice& v, bool stalled, bool heard) const {
   const SoundFeed& feed = *v.feed;
   const SoundFeed::State state = feed.state();
-  const std::string& file = feed.found().file.string();
+  // The lookup fills in the file on the feed's thread; until then it is the sound's name.
+  const std::string file = state == SoundFeed::State::kLooking ? v.name : feed.found().file.string();
   if (!v.lookupKept && state != SoundFeed::State::kLooking) {
     v.lookupKept = true;
     auto it = sounds_.find(v.name);
