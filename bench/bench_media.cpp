@@ -5,12 +5,12 @@
 // it plays (goal at most 2 MB), how far a timeline sound stands from its clip
 // after 1000 frames (goal within one frame, 42 ms), and the wake-ups of a
 // still client once nothing sounds (goal at most 2 a second). A five-minute
-// dialogue in each WAV encoding a recording tool writes, and the dialogue Ogg
-// lying about its length, read on a thread of its own as in the client and
-// pulled at the device's pace: the start on the client's thread, the memory
-// it adds, the worst pull of a device buffer, a restart at a point past 150 s
-// where it sounds, and whether that restart is heard within four pulls
-// (goals 1 ms, 2 MB, 1 ms, 1 ms, heard). L1P2 on the device with a
+// tone in each WAV encoding a recording tool writes, and a five-minute Ogg
+// tone lying about its length, read on a thread of its own as in the client
+// and pulled at the device's pace: the start on the client's thread, the
+// memory it adds, the worst pull of a device buffer, a restart at 150 s and
+// whether that restart is heard within four pulls (goals 1 ms, 2 MB, 1 ms,
+// 1 ms, heard). L1P2 on the device with a
 // five-minute 24-bit WAV in place of its dialogue, stepped at 24 frames a
 // second in real time: the client's own time for a frame, at most and on
 // average, and the sound starts in 200 frames (goals at most 5 ms, 1 ms and 3).
@@ -39,9 +39,9 @@
 #include "runtime/html_text.h"
 #include "runtime/main_loop.h"
 #include "runtime/sdl/audio.h"
-#include "runtime/sdl/audio_stream.h"
 #include "runtime/timer.h"
 #include "tools/gen-sounds/ogg_pages.h"
+#include "tools/gen-sounds/ogg_writer.h"
 #include "tools/gen-sounds/wav_writer.h"
 
 namespace {
@@ -201,19 +201,6 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 constexpr int kPull = 1024;  // frames of a device buffer
 
-// The first point from `fromMs` into `file` where a device buffer of it
-// sounds (a peak over 0.1), in ms; fromMs when none does.
-int soundingPoint(const std::filesystem::path& file, int fromMs) {
-  auto reader = rt::sdl::SoundReader::open(file, kRate, nullptr);
-  std::vector<float> block(kPull * 2);
-  const std::int64_t from = std::int64_t{fromMs} * kRate / 1000;
-  if (!reader || !reader->seek(from)) return fromMs;
-  for (std::int64_t at = from; reader->read(block.data(), kPull) == kPull; at += kPull) {
-    if (*std::max_element(block.begin(), block.end()) > 0.1f) return static_cast<int>(at * 1000 / kRate);
-  }
-  return fromMs;
-}
-
 // A dialogue file played through the backend with its reads on a thread of
 // their own, as in the client, the mix pulled a device buffer at a time at
 // the device's pace: the first start (on the client's thread), 3 s of pulls,
@@ -253,7 +240,6 @@ void playDialogue(benchmark::State& state, const std::filesystem::path& dir, int
     }
     state.counters["heard"] = heard ? 1 : 0;
     state.counters["heard_after_restart"] = heardAgain ? 1 : 0;
-    state.counters["restart_at_s"] = restartMs / 1000.0;
   }
   state.counters["goal_start_ms"] = 1;
   state.counters["goal_added_MB"] = 2;
@@ -295,21 +281,34 @@ void BM_FiveMinuteWavDialogue(benchmark::State& state) {
 }
 BENCHMARK(BM_FiveMinuteWavDialogue)->DenseRange(0, std::size(kWavRows) - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The build's five-minute dialogue Ogg. Arg 0: as made; 1: its last page
-// claims 1 s; 2: its last page claims a length beyond any file's.
+// A five-minute 440 Hz tone at half scale as Ogg Vorbis at 24 kHz, written
+// once (the build's dialogue is silent past its talk cues, in its first 40 s).
+const std::filesystem::path& oggTone() {
+  static benchsounds::TempDir dir("bench_media_ogg");
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path f = dir.dir / "tone.ogg";
+    std::vector<float> tone(300 * 24000);
+    const double step = 2 * 3.14159265358979 * 440 / 24000;
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(step * static_cast<double>(i % 24000)));
+    gensounds::writeOgg(f, tone, 24000, "tone");
+    return f;
+  }();
+  return file;
+}
+
+// A five-minute Ogg tone. Arg 0: as made; 1: its last page claims 1 s; 2:
+// its last page claims a length beyond any file's.
 void BM_DialogueOggLyingAboutItsLength(benchmark::State& state) {
   DialogueDir d;
   const auto file = d.dir / "dialogue.ogg";
-  std::filesystem::copy_file(std::filesystem::path(CLIENT_SOUND_DIR) / "placeholder/L1P2_dialogo.ogg", file);
-  // The placeholder is silent between its talk cues: restart on one.
-  const int restartMs = soundingPoint(file, 150000);
+  std::filesystem::copy_file(oggTone(), file);
   const std::uint64_t claims[] = {0, 24000, std::uint64_t{1} << 62};
   if (state.range(0) > 0 && !gensounds::setLastGranule(file, claims[state.range(0)])) {
     state.SkipWithError("no last page");
     return;
   }
   state.SetLabel(state.range(0) == 0 ? "as made" : state.range(0) == 1 ? "claims 1 s" : "claims 2^62 samples");
-  playDialogue(state, d.dir, restartMs);
+  playDialogue(state, d.dir, 150000);
 }
 BENCHMARK(BM_DialogueOggLyingAboutItsLength)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 

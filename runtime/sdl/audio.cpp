@@ -249,23 +249,22 @@ int SdlAudio::openTries() const {
 }
 
 SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
-  std::string key(name);
-  auto it = sounds_.find(key);
-  if (it != sounds_.end() && !it->second->stale) return it->second.get();
-  const bool stale = it != sounds_.end();
-  auto made = std::make_unique<Sound>();
-  std::string why = "no such file";
-  try {
-    finder_->findSound(name, *made, why);
-  } catch (...) {
-    made = std::make_unique<Sound>();
-    why = "out of memory";
-  }
-  // An unknown or unplayable sound is remembered too, so it is looked for once.
-  if (made->file.empty() && !stale) logError("audio", "cannot play the sound " + key + ": " + why);
-  made->stale = stale && made->file.empty();
-  auto& kept = sounds_[key];
-  kept = std::move(made);
+  if (Sound* s = known(name)) return s;
+  const std::string key(name);
+  return remember(key, finder_->lookup(key));
+}
+
+SdlAudio::Sound* SdlAudio::remember(const std::string& name, const SoundFeed::Found& found) const {
+  auto& kept = sounds_[name];
+  const bool stale = kept && kept->stale;
+  // An unknown or unplayable sound is remembered too, so it is looked for
+  // once; one whose file changed is looked for again, without a second line.
+  if (found.file.empty() && !stale) logError("audio", "cannot play the sound " + name + ": " + found.why);
+  kept = std::make_unique<Sound>();
+  kept->file = found.file;
+  kept->frames = found.frames;
+  kept->samples = found.samples;
+  kept->stale = stale && found.file.empty();
   return kept.get();
 }
 
@@ -479,18 +478,8 @@ void SdlAudio::sayAndKeep(Voice& v, bool stalled, bool heard) const {
   const std::string file = state == SoundFeed::State::kLooking ? v.name : feed.found().file.string();
   if (!v.lookupKept && state != SoundFeed::State::kLooking) {
     v.lookupKept = true;
-    auto it = sounds_.find(v.name);
-    const bool stale = it != sounds_.end() && it->second->stale;
-    if (it == sounds_.end() || stale) {
-      const SoundFeed::Found& found = feed.found();
-      if (found.file.empty() && !stale) logError("audio", "cannot play the sound " + v.name + ": " + found.why);
-      auto made = std::make_unique<Sound>();
-      made->file = found.file;
-      made->frames = found.frames;
-      made->samples = found.samples;
-      made->stale = stale && found.file.empty();
-      sounds_[v.name] = std::move(made);
-    }
+    // The first of the voices that looked it up says what it found.
+    if (!known(v.name)) remember(v.name, feed.found());
   }
   if (v.cut) return;
   // Said per sound, not per voice: the voices that start again while its

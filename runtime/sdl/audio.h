@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "runtime/mixer.h"
+#include "runtime/sdl/sound_feed.h"
 
 namespace rt::sdl {
 
@@ -108,6 +109,8 @@ class SdlAudio final : public AudioBackend {
   Sound* sound(std::string_view name);
   // The sound called `name` when it is known and its file has not changed since.
   Sound* known(std::string_view name) const;
+  // Keeps what a lookup of `name` found (and says when it found nothing).
+  Sound* remember(const std::string& name, const SoundFeed::Found& found) const;
   // What reads on other threads have found, their failures and stalls, said
   // and remembered on the client's thread.
   // `stalled` and `heard` are the mix's, read under the device lock.
