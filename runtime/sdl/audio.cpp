@@ -612,7 +612,8 @@ void SdlAudio::mix(Voice& v, float* out, int frames) {
     }
     filled += n;
     if (n < ask) {
-      if (v.feed || !v.loop || v.at == 0) {
+      // A streamed sound's reads loop it themselves.
+      if (!v.samples || !v.loop || v.at == 0) {
         v.done = true;
       } else {
         v.at = 0;

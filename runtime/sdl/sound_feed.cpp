@@ -170,7 +170,8 @@ bool SoundFeed::step() {
     const std::int64_t skip = taken + rate_ / 20 - nextStream_;
     nextStream_ += skip;
     nextSound_ += skip;
-    if (loop_ && loopFrames_ > 0) nextSound_ %= loopFrames_;
+    const std::int64_t length = loopFrames_ > 0 ? loopFrames_ : reader_->frames();
+    if (loop_ && length > 0) nextSound_ %= length;
     if (!reader_->seek(nextSound_)) {
       reader_.reset();
       state_.store(State::kEnded, std::memory_order_release);

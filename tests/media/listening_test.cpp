@@ -254,6 +254,25 @@ TEST_P(ListeningCases, HeardAsTheTimelinesSay) { GetParam().run(*this); }
 
 INSTANTIATE_TEST_SUITE_P(Mix, ListeningCases, ::testing::ValuesIn(kCases), tablerows::ByName());
 
+// A looping voice plays its sound again and again, kept or streamed.
+struct Loops : Listening, ::testing::WithParamInterface<bool> {
+  Loops() : Listening(GetParam() ? 5000 : 100) {}
+};
+
+TEST_P(Loops, ALoopingVoicePlaysOnPastItsEnd) {
+  const std::uint32_t beep = audio.start("beep", 0, true);
+  ASSERT_NE(beep, 0u);
+  EXPECT_EQ(audio.keptSounds(), GetParam() ? 1u : 0u);
+  for (int i = 0; i < 48; ++i) {
+    hear();
+    EXPECT_GT(ear::level(out, kBeep), 0.4) << "frame " << i;
+  }
+  EXPECT_TRUE(audio.sounding(beep));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mix, Loops, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "kept" : "streamed"); });
+
 // The largest step between two adjacent samples of one channel of `channels`.
 double largestStep(const std::vector<float>& samples, std::size_t channels) {
   double step = 0;

@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 
 // How reads of the slow folder's files behave now.
 std::atomic<int> delayMs{0};       // each read waits this long
-std::atomic<int> stallOnceMs{0};   // the next read waits this long, then reads are quick again
+std::atomic<Clock::rep> stallUntil{0};  // reads wait until then (a share that stalls)
 std::atomic<bool> blocked{false};  // reads wait until this is cleared
 std::atomic<int> readsWaiting{0};
 
@@ -57,10 +57,10 @@ bool inSlowFolder(std::FILE* f) {
 }
 
 void holdBack(std::FILE* f) {
-  if (delayMs == 0 && stallOnceMs == 0 && !blocked) return;
+  if (delayMs == 0 && stallUntil == 0 && !blocked) return;
   if (!inSlowFolder(f)) return;
   ++readsWaiting;
-  if (const int stall = stallOnceMs.exchange(0)) std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+  std::this_thread::sleep_until(Clock::time_point(Clock::duration(stallUntil.load())));
   if (const int delay = delayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
   while (blocked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   --readsWaiting;
@@ -122,7 +122,7 @@ struct SlowFiles : ::testing::Test {
   }
   void TearDown() override {
     delayMs = 0;
-    stallOnceMs = 0;
+    stallUntil = 0;
     blocked = false;
     SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
     std::error_code ec;
@@ -206,7 +206,9 @@ const Trouble kTroubles[] = {
      true, {"is a FIFO"}},
     {"every read 200 ms slow", [](SlowFiles&) { delayMs = 200; }, true, [](SlowFiles&) { delayMs = 0; }, false,
      {"stalls", "plays again"}},
-    {"one read stalled 5 s", [](SlowFiles&) { stallOnceMs = 5000; }, false, [](SlowFiles&) {}, false,
+    {"reads stalled 5 s",
+     [](SlowFiles&) { stallUntil = (Clock::now() + std::chrono::seconds(5)).time_since_epoch().count(); }, false,
+     [](SlowFiles&) {}, false,
      {"stalls", "plays again"}},
 };
 
