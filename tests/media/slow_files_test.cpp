@@ -77,7 +77,19 @@ extern "C" std::size_t fread(void* into, std::size_t size, std::size_t count, st
 
 namespace {
 
-int mod128(int frame) { return ((frame % 128) + 128) % 128; }
+// True when a heard frame code names `frame`, give or take `slack` frames. A
+// window that is not aligned to the sound's frames may hear the low code of
+// one frame with the high code of the next, so each code is matched alone.
+bool heardNear(int heard, int frame, int slack) {
+  if (heard < 0) return false;
+  bool low = false;
+  bool high = false;
+  for (int f = frame - slack; f <= frame + slack; ++f) {
+    low = low || heard % 8 == ((f % 8) + 8) % 8;
+    high = high || heard / 8 == ((f / 8) % 16 + 16) % 16;
+  }
+  return low && high;
+}
 
 // Ends the program when the client's thread has been stuck for a minute, so
 // a frozen client fails the test instead of hanging it.
@@ -234,8 +246,7 @@ TEST_P(SlowFileCases, TheClientNeverWaitsAndTheSoundComesBackInStep) {
     EXPECT_LT(client.longest, 20) << "the longest call of the client's thread, ms";
     EXPECT_LT(client.late, 40) << "the latest frame, ms";
     EXPECT_EQ(frame, 1 + 24 + 144 + 48 + 24 * (GetParam().restartInside + GetParam().restartAfter)) << "the page went on";
-    const int lag = mod128(frame - 1 - heard);
-    EXPECT_TRUE(heard >= 0 && (lag <= 3 || lag >= 126)) << "heard frame " << heard << " at clip frame " << frame;
+    EXPECT_TRUE(heardNear(heard, frame - 1, 3)) << "heard frame " << heard << " at clip frame " << frame;
     for (const std::string& line : GetParam().says) {
       EXPECT_NE(log.find(talk.string() + " " + line), std::string::npos) << log;
     }
