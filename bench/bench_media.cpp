@@ -5,13 +5,15 @@
 // it plays (goal at most 2 MB), how far a timeline sound stands from its clip
 // after 1000 frames (goal within one frame, 42 ms), and the wake-ups of a
 // still client once nothing sounds (goal at most 2 a second). A five-minute
-// dialogue in each WAV encoding a recording tool writes, and the dialogue Ogg
-// lying about its length: the start on the client's thread, the memory it
-// adds, the worst pull of a device buffer and a restart at 150 s (goals 1 ms,
-// 2 MB, 1 ms, 1 ms). L1P2 on the device with a five-minute 24-bit WAV in
-// place of its dialogue, stepped at 24 frames a second in real time: its
-// frame rate, its longest frame and the sound starts in 200 frames (goals 24,
-// at most 60 ms, at most 3).
+// tone in each WAV encoding a recording tool writes, and a five-minute Ogg
+// tone lying about its length, read on a thread of its own as in the client
+// and pulled at the device's pace: the start on the client's thread, the
+// memory it adds, the worst pull of a device buffer, a restart at 150 s and
+// whether that restart is heard within four pulls (goals 1 ms, 2 MB, 1 ms,
+// 1 ms, heard). L1P2 on the device with a
+// five-minute 24-bit WAV in place of its dialogue, stepped at 24 frames a
+// second in real time: the client's own time for a frame, at most and on
+// average, and the sound starts in 200 frames (goals at most 5 ms, 1 ms and 3).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <malloc.h>
@@ -39,6 +41,7 @@
 #include "runtime/sdl/audio.h"
 #include "runtime/content/timer.h"
 #include "tools/gen-sounds/ogg_pages.h"
+#include "tools/gen-sounds/ogg_writer.h"
 #include "tools/gen-sounds/wav_writer.h"
 
 namespace {
@@ -196,41 +199,53 @@ double msSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// A dialogue file played through the backend with no device, the mix pulled
-// a device buffer (1024 frames) at a time as the device's callback pulls it:
-// the first start (on the client's thread), 10 s of pulls, then a restart at
-// 150 s (the stop, the start and the first pull after it).
-void playDialogue(benchmark::State& state, const std::filesystem::path& dir) {
-  constexpr int kPull = 1024;
+constexpr int kPull = 1024;  // frames of a device buffer
+
+// A dialogue file played through the backend with its reads on a thread of
+// their own, as in the client, the mix pulled a device buffer at a time at
+// the device's pace: the first start (on the client's thread), 3 s of pulls,
+// then a restart at `restartMs` (the stop and the start on the client's
+// thread) and whether the pulls hear it within four buffers.
+void playDialogue(benchmark::State& state, const std::filesystem::path& dir, int restartMs) {
+  const auto every = std::chrono::microseconds(std::int64_t{kPull} * 1000000 / kRate);
   std::vector<float> mix(kPull * 2);
+  auto loud = [&] { return *std::max_element(mix.begin(), mix.end()) > 0.1f; };
   for (auto _ : state) {
     const double before = heapInUseMegabytes();
-    rt::sdl::SdlAudio audio(dir, {.rate = kRate, .device = false});
+    rt::sdl::SdlAudio audio(dir, {.rate = kRate, .device = false, .readThread = true});
     auto t0 = std::chrono::steady_clock::now();
     std::uint32_t voice = audio.start("dialogue", 0, false);
     state.counters["start_ms"] = msSince(t0);
+    auto due = std::chrono::steady_clock::now() + every;
     double worst = 0;
-    double loudest = 0;
-    for (int i = 0; i < 10 * kRate / kPull; ++i) {
+    bool heard = false;
+    for (int i = 0; i < 3 * kRate / kPull; ++i, due += every) {
+      std::this_thread::sleep_until(due);
       t0 = std::chrono::steady_clock::now();
       audio.render(mix.data(), kPull);
       worst = std::max(worst, msSince(t0));
-      loudest = std::max(loudest, static_cast<double>(*std::max_element(mix.begin(), mix.end())));
+      heard = heard || loud();
     }
     state.counters["added_MB"] = heapInUseMegabytes() - before;
     state.counters["worst_pull_ms"] = worst;
     t0 = std::chrono::steady_clock::now();
     audio.stop(voice);
-    voice = audio.start("dialogue", 150000, false);
-    audio.render(mix.data(), kPull);
+    voice = audio.start("dialogue", restartMs, false);
     state.counters["restart_ms"] = msSince(t0);
-    state.counters["heard"] = loudest > 0.1 ? 1 : 0;
-    state.counters["heard_after_restart"] = *std::max_element(mix.begin(), mix.end()) > 0.1 ? 1 : 0;
+    bool heardAgain = false;
+    for (int i = 0; i < 4 && !heardAgain; ++i, due += every) {
+      std::this_thread::sleep_until(due);
+      audio.render(mix.data(), kPull);
+      heardAgain = loud();
+    }
+    state.counters["heard"] = heard ? 1 : 0;
+    state.counters["heard_after_restart"] = heardAgain ? 1 : 0;
   }
   state.counters["goal_start_ms"] = 1;
   state.counters["goal_added_MB"] = 2;
   state.counters["goal_pull_ms"] = 1;
   state.counters["goal_restart_ms"] = 1;
+  state.counters["goal_heard_after_restart"] = 1;
 }
 
 struct DialogueDir : benchsounds::TempDir {
@@ -262,23 +277,38 @@ void BM_FiveMinuteWavDialogue(benchmark::State& state) {
   gensounds::writeWav(d.dir / "dialogue.wav", row.format, 300LL * row.format.rate,
                       [&](std::int64_t i, int) { return 0.5 * std::sin(step * static_cast<double>(i % row.format.rate)); });
   state.SetLabel(row.name);
-  playDialogue(state, d.dir);
+  playDialogue(state, d.dir, 150000);
 }
 BENCHMARK(BM_FiveMinuteWavDialogue)->DenseRange(0, std::size(kWavRows) - 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The build's five-minute dialogue Ogg. Arg 0: as made; 1: its last page
-// claims 1 s; 2: its last page claims a length beyond any file's.
+// A five-minute 440 Hz tone at half scale as Ogg Vorbis at 24 kHz, written
+// once (the build's dialogue is silent past its talk cues, in its first 40 s).
+const std::filesystem::path& oggTone() {
+  static benchsounds::TempDir dir("bench_media_ogg");
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path f = dir.dir / "tone.ogg";
+    std::vector<float> tone(300 * 24000);
+    const double step = 2 * 3.14159265358979 * 440 / 24000;
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(step * static_cast<double>(i % 24000)));
+    gensounds::writeOgg(f, tone, 24000, "tone");
+    return f;
+  }();
+  return file;
+}
+
+// A five-minute Ogg tone. Arg 0: as made; 1: its last page claims 1 s; 2:
+// its last page claims a length beyond any file's.
 void BM_DialogueOggLyingAboutItsLength(benchmark::State& state) {
   DialogueDir d;
   const auto file = d.dir / "dialogue.ogg";
-  std::filesystem::copy_file(std::filesystem::path(CLIENT_SOUND_DIR) / "placeholder/L1P2_dialogo.ogg", file);
+  std::filesystem::copy_file(oggTone(), file);
   const std::uint64_t claims[] = {0, 24000, std::uint64_t{1} << 62};
   if (state.range(0) > 0 && !gensounds::setLastGranule(file, claims[state.range(0)])) {
     state.SkipWithError("no last page");
     return;
   }
   state.SetLabel(state.range(0) == 0 ? "as made" : state.range(0) == 1 ? "claims 1 s" : "claims 2^62 samples");
-  playDialogue(state, d.dir);
+  playDialogue(state, d.dir, 150000);
 }
 BENCHMARK(BM_DialogueOggLyingAboutItsLength)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -300,28 +330,31 @@ void BM_L1P2WithA24BitDialogueOnTheDevice(benchmark::State& state) {
     rt::ContentLoader* loader = addPageLoader(stage, loop, scheduler, registry);
     loader->load("U4/L1P2", nullptr, nullptr);
     loop.poll();
+    // The frames are paced as a display paces them, so that the device plays
+    // in real time under them; what is measured is the client's own work in
+    // each frame (the tick), not the pacing.
     const auto period = std::chrono::microseconds(41667);
     const auto t0 = std::chrono::steady_clock::now();
-    auto last = t0;
     double worst = 0;
+    double total = 0;
     for (int i = 0; i < 200; ++i) {
       std::this_thread::sleep_until(t0 + i * period);
-      const auto now = std::chrono::steady_clock::now();
-      if (i > 0) worst = std::max(worst, std::chrono::duration<double, std::milli>(now - last).count());
-      last = now;
       clock.advance(41);
+      const auto began = std::chrono::steady_clock::now();
       stage.tick();
+      const double took = msSince(began);
+      worst = std::max(worst, took);
+      total += took;
     }
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.counters["frames_per_s"] = 200 / took;
-    state.counters["worst_frame_ms"] = worst;
+    state.counters["client_frame_max_ms"] = worst;
+    state.counters["client_frame_mean_ms"] = total / 200;
     state.counters["sound_starts"] = counted.starts;
     state.counters["device"] = device.open() ? 1 : 0;
     loader->unload();
     loop.poll();
   }
-  state.counters["goal_frames_per_s"] = 24;
-  state.counters["goal_frame_ms"] = 60;
+  state.counters["goal_client_frame_max_ms"] = 5;
+  state.counters["goal_client_frame_mean_ms"] = 1;
   state.counters["goal_sound_starts"] = 3;
   SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
 }

@@ -1,11 +1,13 @@
 #include "runtime/base/log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace rt {
 
 namespace {
-unsigned errors = 0;
+// Lines may come from any thread (a sound's reads have one of their own).
+std::atomic<unsigned> errors{0};
 }
 
 void logError(std::string_view where, std::string_view what) {
@@ -21,6 +23,6 @@ void debugLine([[maybe_unused]] std::string_view field, [[maybe_unused]] std::st
 #endif
 }
 
-unsigned errorCount() { return errors; }
+unsigned errorCount() { return errors.load(); }
 
 }  // namespace rt

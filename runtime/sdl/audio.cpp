@@ -1,6 +1,7 @@
 #include "runtime/sdl/audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "runtime/base/log.h"
 #include "runtime/sdl/asset_path.h"
 #include "runtime/sdl/audio_stream.h"
+#include "runtime/sdl/sound_feed.h"
 
 #ifdef CLIENT_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -62,14 +64,43 @@ struct SdlAudio::Sound {
   std::int64_t frames = 0;
   // The decoded frames, when the sound is short enough to keep; else it streams.
   std::shared_ptr<const std::vector<float>> samples;
+  // Its file changed while it played: the next start looks it up again, and
+  // says nothing when it finds nothing (that was said).
+  bool stale = false;
+};
+
+// Looks sounds up on any thread: it holds copies of what it needs.
+struct SdlAudio::Finder {
+  std::filesystem::path root_;
+  Options options_;
+  // Fills `made` for the file that plays `name`; leaves it empty (with `why`)
+  // when there is none it can play.
+  void findSound(std::string_view name, Sound& made, std::string& why) const;
+  SoundFeed::Found lookup(const std::string& name) const {
+    Sound made;
+    SoundFeed::Found found;
+    found.why = "no such file";
+    try {
+      findSound(name, made, found.why);
+    } catch (...) {
+      made = Sound{};
+      found.why = "out of memory";
+    }
+    found.file = made.file;
+    found.frames = made.frames;
+    found.samples = made.samples;
+    if (auto both = bothSoundFormats(root_, name, made.file)) found.both = std::move(*both);
+    return found;
+  }
 };
 
 struct SdlAudio::Voice {
   std::uint32_t handle = 0;
   std::string name;  // the sound it plays, for the log when it fails
   std::shared_ptr<const std::vector<float>> samples;
-  std::filesystem::path file;  // read by `reader` once the first mix opens it
-  std::unique_ptr<SoundReader> reader;
+  // Reads the sound ahead of the mix (and first looks it up, when it was not
+  // known); none for a kept sound.
+  std::shared_ptr<SoundFeed> feed;
   std::int64_t at = 0;  // the output frame reached, counted from the sound's start
   bool loop = false;
   bool done = false;
@@ -80,11 +111,22 @@ struct SdlAudio::Voice {
   int fadedIn = 0;
   int fadeOutLeft = -1;
   bool failed = false;  // decoding threw; the client's thread logs it
+  // Set by the mix: frames of silence in a row for want of reads, whether
+  // that has become a stall, and whether frames read have been mixed.
+  std::int64_t starved = 0;
+  bool stalled = false;
+  bool heard = false;
+  // Kept by the client's thread: the voice was cut, its failure was said, and
+  // what the feed's lookup found was taken in.
+  bool cut = false;
+  bool saidFailure = false;
+  bool lookupKept = false;
 };
 
 SdlAudio::SdlAudio(std::filesystem::path root) : SdlAudio(std::move(root), Options{}) {}
 
-SdlAudio::SdlAudio(std::filesystem::path root, Options options) : root_(std::move(root)), options_(options) {
+SdlAudio::SdlAudio(std::filesystem::path root, Options options)
+    : root_(std::move(root)), options_(options), finder_(std::make_shared<Finder>(Finder{root_, options_})) {
   if (!options_.device) {
     available_ = true;
     return;
@@ -112,6 +154,16 @@ SdlAudio::SdlAudio(std::filesystem::path root, Options options) : root_(std::mov
 }
 
 SdlAudio::~SdlAudio() {
+  // Reads under way end by themselves; one blocked in its file is not waited
+  // for past a moment (its thread holds only its own feed).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  for (const auto& v : voices_) {
+    if (v->feed) v->feed->stop();
+  }
+  for (const auto& v : voices_) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (v->feed) v->feed->waitEnded(static_cast<int>(left.count()));
+  }
   {
     std::unique_lock lock(deviceMutex());
     liveBackends().erase(this);
@@ -198,24 +250,32 @@ int SdlAudio::openTries() const {
 }
 
 SdlAudio::Sound* SdlAudio::sound(std::string_view name) {
-  std::string key(name);
-  auto it = sounds_.find(key);
-  if (it != sounds_.end()) return it->second.get();
-  auto made = std::make_unique<Sound>();
-  std::string why = "no such file";
-  try {
-    findSound(name, *made, why);
-  } catch (...) {
-    made = std::make_unique<Sound>();
-    why = "out of memory";
-  }
-  // An unknown or unplayable sound is remembered too, so it is looked for once.
-  if (made->file.empty()) logError("audio", "cannot play the sound " + key + ": " + why);
-  if (auto both = bothSoundFormats(root_, name, made->file)) logError("audio", *both);
-  return sounds_.emplace(key, std::move(made)).first->second.get();
+  if (Sound* s = known(name)) return s;
+  const std::string key(name);
+  return remember(key, finder_->lookup(key));
 }
 
-void SdlAudio::findSound(std::string_view name, Sound& made, std::string& why) const {
+SdlAudio::Sound* SdlAudio::remember(const std::string& name, const SoundFeed::Found& found) const {
+  auto& kept = sounds_[name];
+  const bool stale = kept && kept->stale;
+  // An unknown or unplayable sound is remembered too, so it is looked for
+  // once; one whose file changed is looked for again, without a second line.
+  if (found.file.empty() && !stale) logError("audio", "cannot play the sound " + name + ": " + found.why);
+  if (!found.both.empty() && !stale) logError("audio", found.both);
+  kept = std::make_unique<Sound>();
+  kept->file = found.file;
+  kept->frames = found.frames;
+  kept->samples = found.samples;
+  kept->stale = stale && found.file.empty();
+  return kept.get();
+}
+
+SdlAudio::Sound* SdlAudio::known(std::string_view name) const {
+  auto it = sounds_.find(std::string(name));
+  return it == sounds_.end() || it->second->stale ? nullptr : it->second.get();
+}
+
+void SdlAudio::Finder::findSound(std::string_view name, Sound& made, std::string& why) const {
   const auto file = resolveAsset(root_, {}, name);
   if (!file) return;
   // What a header says decides nothing alone: a sound is kept only when it
@@ -227,7 +287,11 @@ void SdlAudio::findSound(std::string_view name, Sound& made, std::string& why) c
     if (*ext && hasExtension) break;
     std::filesystem::path path = file->string() + ext;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    const std::string what = notAReadableFile(path);
+    if (!what.empty() || !std::filesystem::is_regular_file(path, ec)) {
+      if (!what.empty()) why = path.string() + " is " + what;
+      continue;
+    }
     // A long Ogg sound is measured without setting up its decoder.
     std::optional<std::int64_t> claim = SoundReader::oggFrames(path, options_.rate);
     if (claim && *claim > keep) {
@@ -282,23 +346,31 @@ std::uint32_t SdlAudio::start(std::string_view name, int offsetMs, bool loop) {
 }
 
 std::uint32_t SdlAudio::startVoice(std::string_view name, int offsetMs, bool loop) {
-  Sound* s = sound(name);
-  if (!s || s->file.empty()) return 0;
+  const bool threaded = readsOnThread();
+  // With reads on threads, a sound not known yet is looked up by its voice's own.
+  Sound* s = threaded ? known(name) : sound(name);
+  if (s && s->file.empty()) return 0;
   auto voice = std::make_unique<Voice>();
   voice->name = std::string(name);
   voice->at = static_cast<std::int64_t>(std::max(offsetMs, 0)) * options_.rate / 1000;
   voice->loop = loop;
-  if (voice->at >= s->frames) return 0;
+  if (s && voice->at >= s->frames) return 0;
   // From its start a sound is heard as it was made; from inside it, it fades in.
   voice->fadedIn = voice->at > 0 ? 0 : fadeFrames(options_.rate);
-  // A long sound's reader is opened by the first mix that plays it, on the
-  // device's thread: setting up its decoder costs the client's thread nothing.
-  voice->samples = s->samples;
-  voice->file = s->file;
+  if (s) {
+    voice->samples = s->samples;
+    if (!s->samples) voice->feed = std::make_shared<SoundFeed>(s->file, options_.rate, voice->at, loop);
+  } else {
+    voice->feed = std::make_shared<SoundFeed>(std::filesystem::path{}, options_.rate, voice->at, loop,
+                                              [finder = finder_, key = voice->name] { return finder->lookup(key); });
+  }
+  // The reads start once the voice is sure to be mixed.
+  auto startReads = [&] { return !voice->feed || !threaded || SoundFeed::startThread(voice->feed); };
   voice->handle = next_++;
   if (next_ == 0) next_ = 1;
   const std::uint32_t handle = voice->handle;
   if (!options_.device) {
+    if (!startReads()) return 0;
     voices_.push_back(std::move(voice));
     return handle;
   }
@@ -317,6 +389,7 @@ std::uint32_t SdlAudio::startVoice(std::string_view name, int offsetMs, bool loo
     }
   }
   warnedNoDevice_ = false;
+  if (!startReads()) return 0;
   SDL_LockAudioDevice(device_);
   voices_.push_back(std::move(voice));
   soundedAt_ = now();
@@ -357,24 +430,73 @@ void SdlAudio::stop(std::uint32_t handle) {
     if ((*it)->mixed) {
       // Heard already: it fades out over the next mixes, then ends.
       (*it)->fadeOutLeft = fadeFrames(options_.rate);
+      (*it)->cut = true;
       return;
     }
     gone = std::move(*it);
     voices_.erase(it);
   }
+  if (gone->feed) gone->feed->stop();
 }
 
 void SdlAudio::reap() const {
   std::vector<std::unique_ptr<Voice>> gone;
+  // Copies of what the mix keeps of each voice's reads, said once unlocked.
+  struct Reads {
+    Voice* voice;
+    bool stalled;
+    bool heard;
+  };
+  std::vector<Reads> reads;
+  bool lost = false;
   {
     VoiceLock lock(options_.device, device_);
+    // A device that has stopped taking sound never calls the mix again.
+    if (options_.device && device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+      lost = !warnedLost_;
+      warnedLost_ = true;
+      for (auto& v : voices_) v->done = true;
+    }
+    for (auto& v : voices_) {
+      if (v->feed) reads.push_back({v.get(), v->stalled, v->heard});
+    }
     for (auto& v : voices_) {
       if (v->done) gone.push_back(std::move(v));
     }
     std::erase_if(voices_, [](const auto& v) { return !v; });
   }
+  if (lost) logError("audio", "the sound device stopped taking sound (it is gone, or its writes fail); the client plays on silent");
+  for (const Reads& r : reads) sayAndKeep(*r.voice, r.stalled, r.heard);
   for (const auto& v : gone) {
+    if (v->feed) v->feed->stop();
     if (v->failed) markBroken(v->name, "its decoding failed");
+  }
+}
+
+void SdlAudio::sayAndKeep(Voice& v, bool stalled, bool heard) const {
+  const SoundFeed& feed = *v.feed;
+  const SoundFeed::State state = feed.state();
+  // The lookup fills in the file on the feed's thread; until then it is the sound's name.
+  const std::string file = state == SoundFeed::State::kLooking ? v.name : feed.found().file.string();
+  if (!v.lookupKept && state != SoundFeed::State::kLooking) {
+    v.lookupKept = true;
+    // The first of the voices that looked it up says what it found.
+    if (!known(v.name)) remember(v.name, feed.found());
+  }
+  if (v.cut) return;
+  // Said per sound, not per voice: the voices that start again while its
+  // reads are slow add nothing.
+  if (stalled && stalledSounds_.insert(v.name).second) {
+    logError("audio", "the sound " + v.name + ": " + file + " stalls (its reads are too slow); silent until they come back");
+  } else if (!stalled && heard && stalledSounds_.erase(v.name)) {
+    logError("audio", "the sound " + v.name + ": " + file + " plays again (its reads are in time)");
+  }
+  if (state == SoundFeed::State::kFailed && !v.saidFailure) {
+    // Said once; the next start looks for the sound again.
+    v.saidFailure = true;
+    logError("audio", "the sound " + v.name + " stops: " + file + " " + feed.failure());
+    auto it = sounds_.find(v.name);
+    if (it != sounds_.end() && !it->second->samples) it->second->stale = true;
   }
 }
 
@@ -431,9 +553,11 @@ void SdlAudio::render(float* out, int frames) {
   std::fill(out, out + count, 0.0f);
   if (scratch_.size() < count) scratch_.resize(count);
   bool sounded = false;
+  const bool inlineReads = !readsOnThread();
   for (auto& v : voices_) {
     if (v->done) continue;
     sounded = true;
+    if (inlineReads && v->feed) v->feed->pump(frames);
     // Nothing thrown leaves the mix (the device's thread runs it): the voice
     // ends, and the client's thread logs its sound when it reaps it.
     try {
@@ -448,16 +572,32 @@ void SdlAudio::render(float* out, int frames) {
 }
 
 // Adds up to `frames` frames of one voice to out, with its fades and the gain.
+// Only what the voice's feed has read is mixed: nothing here waits on a file.
 void SdlAudio::mix(Voice& v, float* out, int frames) {
-  if (!v.samples && !v.reader) {
-    v.reader = SoundReader::open(v.file, options_.rate, nullptr);
-    if (!v.reader || (v.at > 0 && !v.reader->seek(v.at))) {
-      v.done = true;
-      return;
+  const int fade = fadeFrames(options_.rate);
+  if (!v.samples && v.feed) {
+    switch (v.feed->state()) {
+      case SoundFeed::State::kKept:
+        v.samples = v.feed->found().samples;
+        break;
+      case SoundFeed::State::kMissing:
+        v.done = true;
+        return;
+      case SoundFeed::State::kFailed:
+        // What is left of it fades out; the client's thread says why.
+        if (!v.mixed) {
+          v.done = true;
+          return;
+        }
+        if (v.fadeOutLeft < 0) v.fadeOutLeft = fade;
+        break;
+      default:
+        break;
     }
   }
   const int want = v.fadeOutLeft >= 0 ? std::min(frames, v.fadeOutLeft) : frames;
   int filled = 0;
+  int real = 0;
   v.mixed = true;
   while (filled < want && !v.done) {
     const int ask = want - filled;
@@ -467,22 +607,33 @@ void SdlAudio::mix(Voice& v, float* out, int frames) {
       const auto total = static_cast<std::int64_t>(v.samples->size() / kChannels);
       n = static_cast<int>(std::clamp<std::int64_t>(total - v.at, 0, ask));
       std::copy_n(v.samples->data() + v.at * kChannels, static_cast<std::size_t>(n) * kChannels, into);
+      v.at += n;
+      real += n;
     } else {
-      n = v.reader->read(into, ask);
+      n = v.feed->take(into, ask, v.at, real);
     }
-    v.at += n;
     filled += n;
     if (n < ask) {
-      if (!v.loop || v.at == 0) {
+      // A streamed sound's reads loop it themselves.
+      if (!v.samples || !v.loop || v.at == 0) {
         v.done = true;
       } else {
         v.at = 0;
-        if (v.reader && !v.reader->seek(0)) v.done = true;
       }
     }
   }
+  // Reads behind for a tenth of a second make a stall; the first frames read
+  // after it fade in.
+  if (real > 0) {
+    if (v.starved > 0) v.fadedIn = 0;
+    v.heard = true;
+    v.stalled = false;
+    v.starved = 0;
+  } else if (!v.done) {
+    v.starved += filled;
+    if (v.starved >= options_.rate / 10) v.stalled = true;
+  }
   // Linear ramps: a fade-out and a fade-in that start together sum to one.
-  const int fade = fadeFrames(options_.rate);
   for (int i = 0; i < filled; ++i) {
     float g = gain_;
     if (v.fadedIn < fade) g *= static_cast<float>(v.fadedIn++) / static_cast<float>(fade);

@@ -5,6 +5,14 @@
 // until no loaded content uses it; a longer one is decoded as it plays, from a
 // reader of its own, so a five-minute dialogue costs a buffer, not its length.
 //
+// No file is read on the client's thread or in the mix: a sound is looked up,
+// and a long one opened, sought and read ahead, on a thread of its voice's own
+// into a buffer of that voice (SoundFeed); the callback mixes what has been
+// read. A voice whose reads fall behind is silent until they come back and
+// keeps its time (one log line when it stalls, one when it plays again). A
+// streamed file that is deleted, cut short, replaced or written over while it
+// plays is silent from there, with one log line; the next start looks again.
+//
 // The device is opened when a voice starts and closed again once nothing has
 // sounded for Options::idleCloseMs, so a still screen costs the audio thread
 // nothing; the close runs on SDL's timer thread and holds no lock the client's
@@ -12,7 +20,9 @@
 // for its end, as the next device cannot open before). When the device cannot
 // open at start, the backend plays nothing and every start fails quietly, as
 // with no sound at all (one log line says so), and SDL's audio is shut down
-// again. When a later open fails, the next try waits at least a second.
+// again. When a later open fails, the next try waits at least a second. A
+// device that stops taking sound (unplugged, or its writes fail) ends the
+// voices, with one log line.
 //
 // A cut voice fades out and a voice started inside its sound fades in, over
 // kFadeMs each, so a splice (a stop and a start from another point) makes no
@@ -31,6 +41,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/sdl/sound_feed.h"
 #include "runtime/sound/mixer.h"
 
 namespace rt::sdl {
@@ -49,6 +60,9 @@ class SdlAudio final : public AudioBackend {
     int keepUpToMs = 5000;
     // Milliseconds of a steady clock, read on any thread; empty: SDL's ticks.
     std::function<std::uint64_t()> clockMs = nullptr;
+    // Files are read on threads of their own (unset: with a device), or else
+    // on the caller's thread, in start() and render().
+    std::optional<bool> readThread = std::nullopt;
   };
 
   // How long a cut voice fades out, and a voice started inside its sound fades in.
@@ -90,10 +104,18 @@ class SdlAudio final : public AudioBackend {
  private:
   struct Sound;
   struct Voice;
+  struct Finder;
+  // The sound called `name`, looked up on this thread when it is not known.
   Sound* sound(std::string_view name);
-  // Fills `made` for the file that plays `name`; leaves it empty (with `why`)
-  // when there is none it can play.
-  void findSound(std::string_view name, Sound& made, std::string& why) const;
+  // The sound called `name` when it is known and its file has not changed since.
+  Sound* known(std::string_view name) const;
+  // Keeps what a lookup of `name` found (and says when it found nothing).
+  Sound* remember(const std::string& name, const SoundFeed::Found& found) const;
+  // What reads on other threads have found, their failures and stalls, said
+  // and remembered on the client's thread.
+  // `stalled` and `heard` are the mix's, read under the device lock.
+  void sayAndKeep(Voice& v, bool stalled, bool heard) const;
+  bool readsOnThread() const { return options_.readThread.value_or(options_.device); }
   bool openDevice();
   void closeDevice();
   void reap() const;
@@ -106,11 +128,12 @@ class SdlAudio final : public AudioBackend {
 
   std::filesystem::path root_;
   Options options_;
+  std::shared_ptr<const Finder> finder_;
   bool initedSubsystem_ = false;
   bool available_ = false;
   SDL_AudioDeviceID device_ = 0;
   SDL_TimerID idleTimer_ = 0;
-  std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
+  mutable std::unordered_map<std::string, std::unique_ptr<Sound>> sounds_;
   // Read by the device's callback under the device lock.
   mutable std::vector<std::unique_ptr<Voice>> voices_;
   std::vector<float> scratch_;
@@ -127,8 +150,12 @@ class SdlAudio final : public AudioBackend {
   bool closing_ = false;
   // The last time the mix held a sounding voice (under the device lock).
   std::uint64_t soundedAt_ = 0;
+  // The device stopped taking sound, and that was said (under the device mutex).
+  mutable bool warnedLost_ = false;
   // Sounds that threw: each is silence from then on, logged once.
   mutable std::set<std::string, std::less<>> broken_;
+  // Sounds whose reads have been said to stall and not yet to play again.
+  mutable std::set<std::string, std::less<>> stalledSounds_;
 };
 
 }  // namespace rt::sdl

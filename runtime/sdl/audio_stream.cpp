@@ -424,7 +424,7 @@ std::unique_ptr<SoundReader> SoundReader::open(const std::filesystem::path& file
       source = std::move(wav);
     } else {
       if (rw) SDL_RWclose(rw);
-      if (error) *error = rw ? "neither Ogg Vorbis nor WAV" : "cannot be opened";
+      if (error) *error = rw ? "neither Ogg Vorbis nor WAV" : "a file that cannot be opened";
       return nullptr;
     }
     std::unique_ptr<SoundReader> reader(new SoundReader);

@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -249,6 +254,25 @@ TEST_P(ListeningCases, HeardAsTheTimelinesSay) { GetParam().run(*this); }
 
 INSTANTIATE_TEST_SUITE_P(Mix, ListeningCases, ::testing::ValuesIn(kCases), tablerows::ByName());
 
+// A looping voice plays its sound again and again, kept or streamed.
+struct Loops : Listening, ::testing::WithParamInterface<bool> {
+  Loops() : Listening(GetParam() ? 5000 : 100) {}
+};
+
+TEST_P(Loops, ALoopingVoicePlaysOnPastItsEnd) {
+  const std::uint32_t beep = audio.start("beep", 0, true);
+  ASSERT_NE(beep, 0u);
+  EXPECT_EQ(audio.keptSounds(), GetParam() ? 1u : 0u);
+  for (int i = 0; i < 48; ++i) {
+    hear();
+    EXPECT_GT(ear::level(out, kBeep), 0.4) << "frame " << i;
+  }
+  EXPECT_TRUE(audio.sounding(beep));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mix, Loops, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "kept" : "streamed"); });
+
 // The largest step between two adjacent samples of one channel of `channels`.
 double largestStep(const std::vector<float>& samples, std::size_t channels) {
   double step = 0;
@@ -409,6 +433,7 @@ INSTANTIATE_TEST_SUITE_P(Ogg, BrokenOggCases, ::testing::ValuesIn(kBrokenOggs),
 struct Unplayable {
   const char* name;
   std::function<void(const fs::path&)> write;
+  const char* says = "";  // what the line says the file is
 };
 
 void PrintTo(const Unplayable& u, std::ostream* os) { *os << u.name; }
@@ -426,6 +451,9 @@ const Unplayable kUnplayables[] = {
        writeTone(f, {gensounds::WavEncoding::kPcm, 16, 1, 8000});
        fs::resize_file(f, 36);
      }},
+    {"a directory", [](const fs::path& f) { fs::create_directory(f); }, "is a directory"},
+    {"a symbolic link loop", [](const fs::path& f) { fs::create_symlink(f.filename(), f); }, "is a symbolic link loop"},
+    {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, "is a FIFO"},
 };
 
 struct UnplayableCases : Listening, ::testing::WithParamInterface<Unplayable> {};
@@ -443,7 +471,7 @@ TEST_P(UnplayableCases, IsSilenceWithOneLogLineNamingTheFile) {
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_LT(loudness(), 1e-4);
   EXPECT_EQ(rt::errorCount() - before, 1u) << log;
-  EXPECT_NE(log.find(name + ".wav"), std::string::npos) << log;
+  EXPECT_NE(log.find(name + ".wav " + GetParam().says), std::string::npos) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Wav, UnplayableCases, ::testing::ValuesIn(kUnplayables),
@@ -596,6 +624,111 @@ INSTANTIATE_TEST_SUITE_P(Ogg, ChainCases, ::testing::Combine(::testing::ValuesIn
                          [](const auto& info) {
                            return testName(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_kept" : "_streamed");
                          });
+// A file it may not read says so. Root reads every file, so as root the
+// lookup runs in a child process that has become nobody.
+TEST(Unreadable, IsSilenceWithOneLineSayingSo) {
+  const fs::path dir = fs::temp_directory_path() / ("unreadable-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ear::writeWav(dir / "locked.wav", ear::tone(0.5, kBeep, 48000), 48000);
+  fs::permissions(dir / "locked.wav", fs::perms::none);
+  fs::permissions(dir, fs::perms::all);  // nobody writes the log here
+  const fs::path logFile = dir / "log.txt";
+  auto lookUp = [&] {
+    ASSERT_TRUE(std::freopen(logFile.c_str(), "w", stderr));
+    rt::sdl::SdlAudio audio(dir, {.rate = ear::kRate, .device = false});
+    EXPECT_EQ(audio.start("locked", 0, false), 0u);
+    std::fflush(stderr);
+  };
+  if (::geteuid() == 0) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const bool nobody = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+      if (nobody) lookUp();
+      std::_Exit(nobody ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  } else {
+    const int saved = ::dup(2);
+    lookUp();
+    ::dup2(saved, 2);
+    ::close(saved);
+  }
+  std::ifstream in(logFile);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove_all(dir);
+  EXPECT_NE(log.find("locked.wav is a file without read permission"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+// A streamed recording that changes while it plays is silent from there (no
+// noise from what now stands in its place), with one line naming the file;
+// the next start plays whatever is there then.
+struct Change {
+  const char* name;
+  std::function<void(const fs::path&)> change;
+  int heardAfter;  // the frame heard on a start at frame 50 after it, -1: silence
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+const Change kChanges[] = {
+    {"deleted", [](const fs::path& f) { fs::remove(f); }, -1},
+    {"cut short by cp over it",
+     [](const fs::path& f) {
+       const fs::path shorter = f.string() + ".short.wav";
+       ear::writeWav(shorter, ear::frameCoded(3, 48000), {gensounds::WavEncoding::kPcm, 16, 2, 48000});
+       struct stat was {}, now {};
+       ASSERT_EQ(::stat(f.c_str(), &was), 0);
+       ASSERT_EQ(std::system(("cp " + shorter.string() + " " + f.string()).c_str()), 0);
+       ASSERT_EQ(::stat(f.c_str(), &now), 0);
+       ASSERT_EQ(now.st_ino, was.st_ino) << "cp writes into the file itself";
+     },
+     49},
+    {"written over in place with another format",
+     [](const fs::path& f) {
+       const fs::path other = f.string() + ".other.wav";
+       ear::writeWav(other, ear::frameCoded(12, 48000), {gensounds::WavEncoding::kPcm, 8, 1, 48000});
+       std::ifstream in(other, std::ios::binary);
+       std::fstream out(f, std::ios::binary | std::ios::in | std::ios::out);
+       out << in.rdbuf();
+     },
+     49},
+};
+
+struct ChangeCases : Listening, ::testing::WithParamInterface<Change> {};
+
+TEST_P(ChangeCases, IsSilentFromThereWithOneLineAndTheNextStartPlaysWhatIsThere) {
+  const std::string name = "changed_" + testName(GetParam().name);
+  const fs::path file = soundDir() / (name + ".wav");
+  ASSERT_TRUE(ear::writeWav(file, ear::frameCoded(12, 48000), {gensounds::WavEncoding::kPcm, 16, 2, 48000}));
+  rt::Clip* clip = clipWith(name, 1, 288, 288);
+  frames(20);
+  ASSERT_EQ(heard(), mod128(clip->currentFrame() - 1));
+  // A later modification time than the file's first one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const unsigned before = rt::errorCount();
+  ::testing::internal::CaptureStderr();
+  GetParam().change(file);
+  frames(2);
+  for (int i = 0; i < 10; ++i) {
+    frame();
+    EXPECT_LT(loudness(), 1e-4) << i << " frames after the change";
+  }
+  clip->gotoAndPlay(50);
+  hear();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rt::errorCount() - before, 1u) << log;
+  EXPECT_NE(log.find(file.string()), std::string::npos) << log;
+  if (GetParam().heardAfter < 0) {
+    EXPECT_LT(loudness(), 1e-4) << "nothing is there";
+  } else {
+    EXPECT_EQ(heard(), GetParam().heardAfter) << "what is there now";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, ChangeCases, ::testing::ValuesIn(kChanges), tablerows::ByName());
 
 // The device itself, on SDL's disk driver: what the mix holds reaches the
 // device, and the device is open only while something sounds.
@@ -665,6 +798,24 @@ TEST_F(OnTheDevice, AFailedOpenIsTriedAgainNoSoonerThanASecondLater) {
   }
   EXPECT_TRUE(audio.deviceOpen());
   EXPECT_EQ(rt::errorCount() - errorsBefore, 1u) << "one line for the failed opens";
+}
+
+// A device file where every write fails: the device stops at its first
+// buffer; the voices on it end, and one line says so however often they start.
+TEST_F(OnTheDevice, ADeviceWhoseWritesFailEndsItsVoicesWithOneLine) {
+  setenv("SDL_DISKAUDIOFILE", "/dev/full", 1);
+  const unsigned errorsBefore = rt::errorCount();
+  ::testing::internal::CaptureStderr();
+  rt::sdl::SdlAudio audio(soundDir(), {.rate = ear::kRate, .device = true, .idleCloseMs = 50});
+  ASSERT_TRUE(audio.open());
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t hum = audio.start("hum", 0, false);
+    ASSERT_NE(hum, 0u);
+    EXPECT_TRUE(waitFor([&] { return !audio.sounding(hum); })) << "start " << i;
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rt::errorCount() - errorsBefore, 1u) << log;
+  EXPECT_NE(log.find("stopped taking sound"), std::string::npos) << log;
 }
 
 }  // namespace
