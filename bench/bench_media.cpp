@@ -245,7 +245,7 @@ void playDialogue(benchmark::State& state, const std::filesystem::path& dir, int
   state.counters["goal_added_MB"] = 2;
   state.counters["goal_pull_ms"] = 1;
   state.counters["goal_restart_ms"] = 1;
-  state.counters["goal_heard_after_restart"] = 1;
+  state.counters["goal_min_heard_after_restart"] = 1;  // a floor: the restart must be heard
 }
 
 struct DialogueDir : benchsounds::TempDir {

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kFirstFrames = 5;
-constexpr int kLoads = 5;
+constexpr int kLoads = 15;
 
 double microsOf(const std::function<void()>& fn) {
   auto t0 = std::chrono::steady_clock::now();
@@ -82,7 +82,8 @@ void BM_TickL1P3(benchmark::State& state) {
   // 0.14 us a placement, 17 to 18 us on a quiet machine and up to 25 us
   // while the machine is busy. The tick's own work on those frames once
   // scanned every child for each placement (42 to 131 us); 30 us leaves room
-  // for the objects built and still fails such a scan.
+  // for the objects built and still fails such a scan. The median over 15
+  // loads keeps a load or two that the machine slowed from deciding it.
   state.counters["first_frames_max_us"] = median(firstMax);
   state.counters["first_frames_max_goal_us"] = 30;
   state.counters["ticks_timed"] = static_cast<double>(playing.size());
